@@ -1,0 +1,47 @@
+#pragma once
+// Path rules of the program folder values: trailing backslashes, long names.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+// One directory entry found by a one-name search.
+struct DirectoryEntry {
+  std::string name; // as the file system stores it (long name, stored case)
+  bool isFolder = false;
+};
+
+// A search for exactly one name; the first match counts.
+class DirectorySearch {
+public:
+  virtual ~DirectorySearch() = default;
+  [[nodiscard]] virtual std::optional<DirectoryEntry> FindFirst(const std::string &path) = 0;
+};
+
+// "" for "", otherwise the path with exactly one backslash at its end.
+std::string IncludeBackslash(std::string_view path);
+
+// The long form of an absolute drive-letter path: the drive letter upper-cased and
+// every other component as stored on disk. A folder comes back with one trailing
+// backslash. Anything that cannot be expanded whole gives "".
+std::string LongPathName(std::string_view path, DirectorySearch &search);
+
+// Everything up to and including the last backslash or colon ("" when none).
+std::string FolderPart(std::string_view path);
+
+// Everything after the last backslash.
+std::string FileNamePart(std::string_view path);
+
+// Only A..Z are folded, so results never depend on the user's locale.
+std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
+bool SameTextAscii(std::string_view a, std::string_view b);
+
+inline constexpr std::string_view kTempRecordingName = "recorder~temp~music.temp";
+
+// The one file the device records into.
+std::string TempRecordingFile(std::string_view programDir);
+
+} // namespace tarvello

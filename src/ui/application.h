@@ -1,0 +1,49 @@
+#pragma once
+// The application object: its title, the hidden application window that owns
+// every form, the message loop and the application-wide cursor.
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarvello::ui {
+
+class Form;
+
+class Application {
+public:
+  static Application &Instance();
+
+  void Initialize(HINSTANCE instance);
+  [[nodiscard]] HINSTANCE Module() const { return module_; }
+
+  void SetTitle(const std::string &title);
+  [[nodiscard]] const std::string &Title() const { return title_; }
+
+  // The hidden top-level window that owns the application's windows.
+  [[nodiscard]] HWND Handle() const { return handle_; }
+
+  // The first form created becomes the main form; the loop ends when it is gone.
+  void SetMainForm(Form *form);
+  [[nodiscard]] Form *MainForm() const { return mainForm_; }
+
+  // Runs the message loop until the main form has closed; the exit code.
+  int Run();
+  // Handles the messages already waiting, then returns.
+  void ProcessMessages();
+  // Dispatches one message, with keyboard navigation for the active form.
+  void Dispatch(MSG &message);
+
+  void SetBusyCursor(bool busy);
+  [[nodiscard]] bool BusyCursor() const { return busy_; }
+
+private:
+  Application() = default;
+  HINSTANCE module_ = nullptr;
+  HWND handle_ = nullptr;
+  std::string title_;
+  Form *mainForm_ = nullptr;
+  bool busy_ = false;
+};
+
+} // namespace tarvello::ui

@@ -1,0 +1,230 @@
+#include "ui/form.h"
+
+#include "core/errors.h"
+#include "ui/application.h"
+#include "win32/error_report.h"
+#include "win32/unicode.h"
+
+#include <vector>
+
+namespace tarvello::ui {
+
+HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
+  return CreateFontW(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE,
+                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     VARIABLE_PITCH | FF_SWISS, face);
+}
+
+namespace {
+
+DWORD StyleOf(const FormSpec &spec) {
+  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  if (spec.border == BorderStyle::Dialog) {
+    style |= DS_MODALFRAME;
+  }
+  if (spec.minimizeBox) {
+    style |= WS_MINIMIZEBOX;
+  }
+  return style;
+}
+
+DWORD ExStyleOf(const FormSpec &spec) {
+  switch (spec.border) {
+  case BorderStyle::Dialog:
+    return WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  case BorderStyle::ToolWindow:
+    return WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+  case BorderStyle::Single:
+    break;
+  }
+  return WS_EX_CONTROLPARENT;
+}
+
+} // namespace
+
+Form::Form(FormSpec spec) : Control(spec.name), spec_(std::move(spec)) {}
+
+Form::~Form() {
+  HWND handle = Handle();
+  Detach();
+  if (handle != nullptr && IsWindow(handle)) {
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
+    DestroyWindow(handle);
+  }
+}
+
+void Form::Create() {
+  auto &application = Application::Instance();
+  const std::wstring className = win32::Widen(spec_.className);
+  background_.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = application.Module();
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(application.Module(), L"MAINICON");
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = className.c_str();
+  RegisterClassExW(&windowClass);
+
+  font_.Reset(CreateUiFont(spec_.fontHeight));
+
+  RECT frame{0, 0, spec_.clientWidth, spec_.clientHeight};
+  AdjustWindowRectEx(&frame, StyleOf(spec_), FALSE, ExStyleOf(spec_));
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  int left = 0;
+  int top = 0;
+  if (spec_.position) {
+    left = spec_.position->x;
+    top = spec_.position->y;
+  } else {
+    left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  }
+
+  // The main form is top-level so that it has a taskbar button; the others
+  // belong to it and never show one.
+  const bool main = application.MainForm() == nullptr;
+  HWND owner = main ? nullptr : application.MainForm()->Handle();
+  HWND handle =
+      CreateWindowExW(ExStyleOf(spec_), className.c_str(), win32::Widen(spec_.caption).c_str(),
+                      StyleOf(spec_), left, top, width, height, owner, nullptr, application.Module(), this);
+  if (handle == nullptr) {
+    throw Error("Cannot create the window " + spec_.className);
+  }
+  if (main) {
+    application.SetMainForm(this);
+  }
+  SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  OnCreate();
+}
+
+void Form::SetCaption(const std::string &caption) { SetWindowTextW(Handle(), win32::Widen(caption).c_str()); }
+
+std::string Form::Caption() const {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+  return win32::Narrow(text);
+}
+
+void Form::Show() {
+  OnShow();
+  ShowWindow(Handle(), SW_SHOWNORMAL);
+  UpdateWindow(Handle());
+}
+
+int Form::ShowModal() {
+  auto &application = Application::Instance();
+  // Every other window of the application is disabled while this one is open.
+  std::vector<HWND> disabled;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM list) -> BOOL {
+        if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+          reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabled));
+  HWND previous = GetActiveWindow();
+  for (HWND window : disabled) {
+    EnableWindow(window, FALSE);
+  }
+  modalResult_ = mrNone;
+  modal_ = true;
+  win32::RunHandler([this] { OnShow(); });
+  ShowWindow(Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(Handle());
+  MSG message{};
+  while (modalResult_ == mrNone) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      modalResult_ = mrCancel;
+      break;
+    }
+    application.Dispatch(message);
+  }
+  for (HWND window : disabled) {
+    if (IsWindow(window)) {
+      EnableWindow(window, TRUE);
+    }
+  }
+  ShowWindow(Handle(), SW_HIDE);
+  modal_ = false;
+  if (previous != nullptr && IsWindow(previous)) {
+    SetActiveWindow(previous);
+  }
+  return modalResult_;
+}
+
+void Form::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+
+bool Form::QueryClose() {
+  bool canClose = true;
+  win32::RunHandler([&] { OnCloseQuery(canClose); });
+  return canClose;
+}
+
+bool Form::HandleMessage(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
+
+LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  bool handled = false;
+  win32::RunHandler([&] { handled = HandleMessage(message, wParam, lParam, result); });
+  if (handled) {
+    return result;
+  }
+  HWND handle = Handle();
+  switch (message) {
+  case WM_CLOSE:
+    if (modal_) {
+      modalResult_ = mrCancel;
+      return 0;
+    }
+    if (QueryClose()) {
+      bool closed = true;
+      win32::RunHandler([&] {
+        closed = false;
+        OnClose();
+        closed = true;
+      });
+      if (closed) {
+        if (Application::Instance().MainForm() == this) {
+          ShowWindow(handle, SW_HIDE);
+          PostQuitMessage(0);
+        } else {
+          ShowWindow(handle, SW_HIDE);
+        }
+      }
+    }
+    return 0;
+  case WM_QUERYENDSESSION:
+    return QueryClose() ? TRUE : FALSE;
+  case WM_SETCURSOR:
+    if (Application::Instance().BusyCursor()) {
+      SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      return TRUE;
+    }
+    break;
+  default:
+    break;
+  }
+  return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto *form = static_cast<Form *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->Attach(window);
+  }
+  auto *form = reinterpret_cast<Form *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return form->Dispatch(message, wParam, lParam);
+}
+
+} // namespace tarvello::ui

@@ -1,0 +1,76 @@
+#pragma once
+// A top-level window of the program: fixed border, caption, placement, modal
+// showing with modal results, and the create/show/close events.
+
+#include "ui/control.h"
+#include "win32/handles.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvello::ui {
+
+enum class BorderStyle { Single, Dialog, ToolWindow };
+
+enum ModalResult : int { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO };
+
+struct FormSpec {
+  std::string className; // the window class, e.g. "TForm1"
+  std::string name;      // the form's name, e.g. "Form1"
+  std::string caption;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  BorderStyle border = BorderStyle::Single;
+  bool minimizeBox = false;
+  std::optional<POINT> position; // designed screen position; centred when absent
+  int fontHeight = 11;           // character height in pixels
+};
+
+class Form : public Control {
+public:
+  explicit Form(FormSpec spec);
+  ~Form() override;
+
+  // Creates the window, hidden; runs OnCreate. The first form is the main form.
+  void Create();
+
+  void SetCaption(const std::string &caption);
+  [[nodiscard]] std::string Caption() const;
+
+  // Shows the form and runs OnShow first; errors from OnShow pass to the caller.
+  void Show();
+  // Shows the form modally and returns its modal result.
+  int ShowModal();
+  void SetModalResult(int result) { modalResult_ = result; }
+  [[nodiscard]] int GetModalResult() const { return modalResult_; }
+  // Asks the form to close, as its close box does.
+  void Close();
+
+  [[nodiscard]] HFONT Font() const { return font_.Get(); }
+  [[nodiscard]] const FormSpec &Spec() const { return spec_; }
+
+protected:
+  virtual void OnCreate() {}
+  virtual void OnShow() {}
+  virtual void OnCloseQuery(bool & /*canClose*/) {}
+  virtual void OnClose() {}
+  // Messages the form itself wants; return true when handled.
+  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
+
+private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  bool QueryClose();
+
+  FormSpec spec_;
+  win32::UniqueGdi<HFONT> font_;
+  win32::UniqueGdi<HBRUSH> background_;
+  int modalResult_ = mrNone;
+  bool modal_ = false;
+};
+
+// A font of the given pixel height, "MS Sans Serif" or the nearest sans-serif face.
+HFONT CreateUiFont(int pixelHeight, bool bold = false, const wchar_t *face = L"MS Sans Serif",
+                   bool underline = false);
+
+} // namespace tarvello::ui

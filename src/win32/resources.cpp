@@ -1,0 +1,48 @@
+#include "win32/resources.h"
+
+#include "core/errors.h"
+#include "win32/handles.h"
+#include "win32/unicode.h"
+
+#include <windows.h>
+
+namespace tarvello::win32 {
+
+namespace {
+
+// Called for every file that the shared routines write, and when one cannot be
+// created: the access grant and the error note of the install marker.
+void AfterDataFileWritten(const std::string & /*path*/) {}
+void AfterDataFileNotCreated(const std::string & /*description*/) {}
+
+} // namespace
+
+bool ExtractResourceToFile(const std::string &name, const std::string &type, const std::string &path) {
+  // Resource names and types given as strings are matched without regard to case.
+  HRSRC resource = FindResourceW(nullptr, Widen(name).c_str(), Widen(type).c_str());
+  if (resource == nullptr) {
+    return false;
+  }
+  HGLOBAL loaded = LoadResource(nullptr, resource);
+  const void *bytes = loaded ? LockResource(loaded) : nullptr;
+  const DWORD size = SizeofResource(nullptr, resource);
+  if (bytes == nullptr) {
+    return false;
+  }
+
+  UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    AfterDataFileNotCreated("Unable to create Resource " + path);
+    return false;
+  }
+  DWORD written = 0;
+  if (!WriteFile(file.Get(), bytes, size, &written, nullptr) || written != size) {
+    throw Error("Unable to write " + path);
+  }
+  file.Reset();
+  AfterDataFileWritten(path);
+  return true;
+}
+
+} // namespace tarvello::win32
