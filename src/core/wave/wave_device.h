@@ -1,0 +1,54 @@
+#pragma once
+// What the recorder asks of the wave audio device behind the button bar.
+
+#include <string>
+
+namespace tarvello {
+
+// How a command that asked for a notification ended (the MCI notify codes).
+enum class NotifyOutcome : unsigned {
+  Successful = 1, // MCI_NOTIFY_SUCCESSFUL
+  Superseded = 2, // MCI_NOTIFY_SUPERSEDED
+  Aborted = 4,    // MCI_NOTIFY_ABORTED
+  Failure = 8,    // MCI_NOTIFY_FAILURE
+};
+
+// The device. Commands that fail raise EMCIDeviceError only where noted; any
+// other failure is kept as the device's error code (0 after a success).
+//
+// Notify and Wait are one-shot: once set, each applies to the next command that
+// reads it and is then cleared. With nothing pending, Play and StartRecording
+// ask for a notification and do not wait; Open, Close, Stop and Save wait and
+// ask for none. Rewind neither reads nor clears them. When a command that asked
+// for a notification ends, however it ends, the device tells its owner.
+class WaveDevice {
+public:
+  virtual ~WaveDevice() = default;
+
+  // The element file that Open works on.
+  virtual void SetFileName(const std::string &fileName) = 0;
+  [[nodiscard]] virtual const std::string &FileName() const = 0;
+
+  // Closes an open device first; opens on FileName and takes the whole recording
+  // format from its format chunk. Raises EMCIDeviceError when it cannot.
+  virtual void Open() = 0;
+  // Nothing when no device is open; a failed close leaves the device open.
+  virtual void Close() = 0;
+  // These raise EMCIDeviceError "No MCI device open" when no device is open.
+  virtual void StartRecording() = 0;
+  virtual void Stop() = 0;
+  // Seeks to the start first when the position equals the length.
+  virtual void Play() = 0;
+  virtual void Rewind() = 0;
+  // Writes a complete WAVE file of the take into FileName. Returns whether it did:
+  // a save that did not happen is never taken for success.
+  [[nodiscard]] virtual bool Save() = 0;
+
+  virtual void SetNotify(bool notify) = 0;
+  virtual void SetWait(bool wait) = 0;
+
+  [[nodiscard]] virtual bool IsOpen() const = 0;
+  [[nodiscard]] virtual unsigned ErrorCode() const = 0;
+};
+
+} // namespace tarvello
