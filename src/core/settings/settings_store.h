@@ -1,0 +1,99 @@
+#pragma once
+// The recorder's six settings: where they live, and how LoadSettings and
+// SaveSettings move them between the store and the windows.
+
+#include "core/errors.h"
+#include "core/settings/text_forms.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello::settings {
+
+// Under the current user's root key.
+inline constexpr std::string_view kSettingsKey = "Software\\Quenlow\\Tarvello";
+
+inline constexpr std::string_view kRecordSection = "Record";
+inline constexpr std::string_view kVolumeSection = "Volume";
+
+inline constexpr std::string_view kQualityName = "Quality";
+inline constexpr std::string_view kMinutesName = "Min";
+inline constexpr std::string_view kSecondsName = "Sec";
+inline constexpr std::string_view kShowName = "Show";
+inline constexpr std::string_view kPathName = "Path";
+
+inline constexpr std::int32_t kDefaultMaxMinutes = 10;
+inline constexpr std::int32_t kDefaultMaxSeconds = 0;
+
+// What the properties dialog offers; stored values outside these ranges are
+// loaded as the default instead.
+inline constexpr std::int32_t kMinutesLimit = 60;
+inline constexpr std::int32_t kSecondsLimit = 59;
+
+// "Failed to create key Record", "Failed to set data for 'Quality'".
+ERegistryException CreateKeyError(std::string_view key);
+ERegistryException SetDataError(std::string_view name);
+
+// The settings key, open. Destroying it closes the key.
+class SettingsKey {
+public:
+  virtual ~SettingsKey() = default;
+  // A value of a section; nothing when the section (never created here) or the
+  // value is missing.
+  [[nodiscard]] virtual std::optional<StoredValue> Read(std::string_view section, std::string_view name) = 0;
+  // Stores `text` as a string value, creating the section when it is missing.
+  // Throws CreateKeyError(section) or SetDataError(name).
+  virtual void Write(std::string_view section, std::string_view name, const std::string &text) = 0;
+};
+
+class SettingsStore {
+public:
+  virtual ~SettingsStore() = default;
+  // Opens the settings key, creating it when missing; nothing when it can be
+  // neither opened nor created.
+  [[nodiscard]] virtual std::unique_ptr<SettingsKey> Open() = 0;
+};
+
+// The main window's setting fields and the properties dialog's controls.
+class SettingsTarget {
+public:
+  virtual ~SettingsTarget() = default;
+
+  virtual void SetQuality(std::int32_t quality) = 0;
+  virtual void SetMaxMinutes(std::int32_t minutes) = 0;
+  virtual void SetMaxSeconds(std::int32_t seconds) = 0;
+  virtual void SetShowVolumeNotice(bool show) = 0;
+  virtual void SetShowRecordNotice(bool show) = 0;
+  virtual void SetLastSavePath(const std::string &folder) = 0;
+  [[nodiscard]] virtual bool ShowVolumeNotice() const = 0;
+  [[nodiscard]] virtual bool ShowRecordNotice() const = 0;
+  [[nodiscard]] virtual std::string LastSavePath() const = 0;
+
+  // Rgproperties' item index and the positions of Udmin and Udsec. Setting a
+  // position must not run the dialog's minutes rule.
+  virtual void SetRgpropertiesItemIndex(std::int32_t index) = 0;
+  virtual void SetUdminPosition(std::int16_t minutes) = 0;
+  virtual void SetUdsecPosition(std::int16_t seconds) = 0;
+  [[nodiscard]] virtual std::int32_t RgpropertiesItemIndex() const = 0;
+  [[nodiscard]] virtual std::int16_t UdminPosition() const = 0;
+  [[nodiscard]] virtual std::int16_t UdsecPosition() const = 0;
+
+  // Refreshes the main window's labels from the fields.
+  virtual void ShowRecordSettings() = 0;
+};
+
+// Reads every setting into the target and ends with ShowRecordSettings. Missing,
+// unreadable and out-of-range values load as their defaults; a settings key that
+// cannot be opened loads all defaults. Never throws for stored data.
+void LoadSettings(SettingsStore &store, SettingsTarget &target);
+
+// Writes the dialog's quality and maximum time, both switches and, when not
+// empty, the last save folder. Throws ERegistryException, leaving the values
+// written before the failure in place; CreateKeyError(kSettingsKey) when the
+// settings key cannot be opened.
+void SaveSettings(SettingsStore &store, const SettingsTarget &target);
+
+} // namespace tarvello::settings
