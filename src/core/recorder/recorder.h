@@ -1,0 +1,191 @@
+#pragma once
+// The main window's recorder: Record, Stop and Play from the button bar, the
+// recorder's state, the activity display (bars and elapsed clock) and the
+// automatic stop. It reaches the window, the bar image, the template writer and
+// the notice window only through the interfaces below.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/presets.h"
+#include "core/recorder/button_bar.h"
+#include "core/recorder/notice.h"
+#include "core/wave/wave_device.h"
+
+namespace tarvello {
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Rgb &) const = default;
+};
+
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+
+// The bar colours, by the index that PickBarColour draws.
+inline constexpr Rgb kBarColours[8] = {
+    {248, 159, 39},  // orange
+    {255, 255, 0},   // yellow
+    {124, 148, 243}, // light blue
+    {255, 32, 216},  // pink
+    {0, 255, 255},   // aqua
+    {0, 255, 0},     // lime green
+    {255, 0, 0},     // red
+    {255, 255, 255}, // white
+};
+
+// Labels of the display panel that the recorder writes.
+enum class DisplayLabel { lblss, lblmm, lblmmin, lblmsec, lblquality, lblstereo };
+
+// The main window's controls as the recorder drives them.
+class RecorderWindow {
+public:
+  virtual ~RecorderWindow() = default;
+
+  // Reads the stored settings into the recorder's settings fields (Quality,
+  // MaxMinutes, MaxSeconds, ShowVolumeNotice, ShowRecordNotice, LastSavePath),
+  // and into the properties dialog, then calls Recorder::ShowRecordSettings as
+  // its last step. Until the settings store exists, the fields keep the
+  // defaults they start with and this only calls ShowRecordSettings.
+  virtual void LoadSettings() = 0;
+
+  // The status label lbaction.
+  virtual void SetActionCaption(std::string_view caption) = 0;
+  virtual void SetActionTextColour(Rgb colour) = 0;
+  virtual void SetActionBackground(Rgb colour) = 0;
+
+  // The bar's enabled buttons (MediaPlayerBar::SetEnabled, then a repaint).
+  virtual void SetBarEnabled(BarButtons buttons) = 0;
+  // The bar's size: MediaPlayerBar::kWidth x kHeight.
+  virtual void SetBarSize(int width, int height) = 0;
+
+  // Toolbar buttons btnsave and btnprop.
+  virtual void SetSaveEnabled(bool enabled) = 0;
+  [[nodiscard]] virtual bool SaveEnabled() const = 0;
+  virtual void SetPropertiesEnabled(bool enabled) = 0;
+
+  // The display timer tmEQ (125 ms; each tick calls Recorder::tmEQTimer).
+  virtual void SetTimerEnabled(bool enabled) = 0;
+  [[nodiscard]] virtual bool TimerEnabled() const = 0;
+
+  virtual void SetLabel(DisplayLabel label, std::string_view text) = 0;
+  // Repaints the label now, not at the next paint.
+  virtual void RefreshLabel(DisplayLabel label) = 0;
+
+  // The bar image imeq repaints without painting its background first.
+  virtual void MakeBarImageOpaque() = 0;
+};
+
+// The canvas of the bar image imeq: a 250 x 46 bitmap, black at start, drawn with
+// a solid pen. Lines of width 5 have rounded ends.
+class BarCanvas {
+public:
+  virtual ~BarCanvas() = default;
+  virtual void SetPenColour(Rgb colour) = 0;
+  virtual void SetPenWidth(int width) = 0;
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;
+  // Releases the canvas's drawing objects; changes nothing visible.
+  virtual void Refresh() = 0;
+};
+
+// Writes one of the program's embedded files (the wave templates).
+class TemplateWriter {
+public:
+  virtual ~TemplateWriter() = default;
+  // Writes resource `name` of type `type` to `path`; true when the file was written.
+  virtual bool ExtractResourceToFile(const std::string &name, const std::string &type,
+                                     const std::string &path) = 0;
+};
+
+// Settings the recorder starts with, before (or without) a load.
+inline constexpr int kDefaultMaxMinutes = 10;
+inline constexpr int kDefaultMaxSeconds = 0;
+
+// A playback stops by itself only at this time.
+inline constexpr int kPlaybackMaxMinutes = 60;
+inline constexpr int kPlaybackMaxSeconds = 59;
+
+// The text the device gives when no device is open.
+inline constexpr std::string_view kNoDeviceOpen = "No MCI device open";
+
+class Recorder final : public BarClickHandler {
+public:
+  // Everything passed in must outlive the recorder. tempRecordingFile is the one
+  // file the device records into.
+  Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, TemplateWriter &templates,
+           NoticeDialog &notices, std::string tempRecordingFile);
+
+  // Settings, loaded by RecorderWindow::LoadSettings; other parts of the window
+  // change them too (the notices answered, the folder of the last save).
+  int Quality = kDefaultQuality;
+  int MaxMinutes = kDefaultMaxMinutes;
+  int MaxSeconds = kDefaultMaxSeconds;
+  bool ShowVolumeNotice = true;
+  bool ShowRecordNotice = true;
+  std::string LastSavePath;
+
+  // Recorder state. Recording is true exactly while a recording runs; DeviceReady
+  // once the device has been opened on the recording file.
+  bool Recording = false;
+  bool DeviceReady = false;
+  // Activity display: which set of columns gets bars (1 or 2), ticks in the
+  // current minute, whole minutes. Signed 32-bit; an overflow raises EIntOverflow.
+  std::int32_t BarPhase = 0;
+  std::int32_t TickCount = 0;
+  std::int32_t Minutes = 0;
+
+  // The window's show step at start-up: loads the settings, prepares the
+  // recording file and sets the display up. Errors other than the device's pass
+  // to the caller.
+  void FormShow();
+
+  // The bar's click event (also run by the automatic stop with Stop and
+  // DoDefault false). Record asks the record notice first and clears DoDefault
+  // when it is declined. Errors other than the device's pass to the caller, and
+  // so does EMCIDeviceError "No MCI device open" when Record finds no open
+  // device; in both cases the recorder is stopped first.
+  void mpRecorderClick(BarButton Button, bool &DoDefault) override;
+
+  // The device told the bar that a command it asked about has ended, however.
+  void mpRecorderNotify();
+
+  // Brings the recorder to the stopped state; safe in every state, and running it
+  // twice is the same as once. Never touches the save button.
+  void StopRecorder();
+
+  // Closes the device, writes a fresh template of the current Quality into the
+  // recording file and opens the device on it. Device errors end it silently.
+  void PrepareRecording();
+
+  // One tick of tmEQ: redraws the bars and advances the clock.
+  void tmEQTimer();
+  // Sets the pen to one of the bar colours, at random.
+  void PickBarColour();
+  // Shows the elapsed time; stops the run at its maximum time; rolls the minute.
+  void UpdateElapsedTime();
+  // Blanks every bar column of the image.
+  void ClearBars();
+  // Shows the maximum time, quality and channel texts of the current settings.
+  void ShowRecordSettings();
+
+private:
+  void RecordBranch(bool &DoDefault);
+  void StopBranch();
+  void PlayBranch();
+  void DrawBar(int x);
+  void DrawBlank(int x);
+
+  WaveDevice &device_;
+  RecorderWindow &window_;
+  BarCanvas &canvas_;
+  TemplateWriter &templates_;
+  NoticeDialog &notices_;
+  std::string tempRecordingFile_;
+};
+
+} // namespace tarvello
