@@ -1,0 +1,60 @@
+#pragma once
+// The maker's shared product list: one ini file in the Windows folder where
+// each of the maker's programs notes its folder, version and latest start.
+
+#include "core/marker.h"
+#include "core/profile.h"
+
+#include <string>
+
+namespace tarvello {
+
+inline const std::string kProductListFile = "Quenlow.ini";
+
+struct ProductEntry {
+  std::string name;
+  std::string version;
+  std::string hint;
+  bool acceptUsername = false;
+  bool acceptPassword = false;
+  bool acceptFilename = false;
+  bool listApplication = false;
+};
+
+struct LocalDateTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// The local clock and the user's regional date and time formats.
+class RegionalClock {
+public:
+  virtual ~RegionalClock() = default;
+  virtual LocalDateTime Now() = 0;
+  virtual std::string ShortDate(const LocalDateTime &when) = 0;
+  virtual std::string LongTime(const LocalDateTime &when) = 0;
+};
+
+// Short date, then a space and the long time; the time is left out at exactly midnight.
+std::string LastRunText(const LocalDateTime &when, RegionalClock &clock);
+
+// What RegisterProduct works on besides the product itself.
+struct ProductListContext {
+  std::string programDir; // long form, final backslash
+  std::string windowsDir; // long form, final backslash
+  ProfileStore &profile;
+  RegionalClock &clock;
+  InstallMarker &marker;
+  FileAccessSystem &files;
+};
+
+// Writes the product's entry into the list file. A failing write ends the entry
+// there and is noted with RecordLastError, whose own failure passes on; then the
+// list file is opened to the users.
+void RegisterProduct(const ProductEntry &product, const ProductListContext &context);
+
+} // namespace tarvello

@@ -1,0 +1,37 @@
+#pragma once
+// Ini files as the system's profile-string functions see them: one value per
+// file, section and key, read with a default and written one at a time.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvello {
+
+class ProfileStore {
+public:
+  virtual ~ProfileStore() = default;
+  // The value of `key` in `section` of `file`, or `defaultValue` when there is none.
+  [[nodiscard]] virtual std::string ReadString(const std::string &file, const std::string &section,
+                                               const std::string &key, const std::string &defaultValue) = 0;
+  // Writes one value. Raises EIniFileException(UnableToWriteMessage(file)) when the
+  // system refuses the write.
+  virtual void WriteString(const std::string &file, const std::string &section, const std::string &key,
+                           const std::string &value) = 0;
+};
+
+// The profile writer's error text: "Unable to write to " and the file as given.
+std::string UnableToWriteMessage(std::string_view file);
+
+// Switches are stored as "1" and "0".
+inline std::string SwitchText(bool on) { return on ? "1" : "0"; }
+
+// A stored number: optional sign and decimal digits within the 32-bit range;
+// anything else (also "") is no number.
+std::optional<int> ParseProfileInteger(std::string_view text);
+
+// A stored switch: any non-zero number is on; no number gives `defaultValue`.
+bool ReadProfileSwitch(ProfileStore &profile, const std::string &file, const std::string &section,
+                       const std::string &key, bool defaultValue);
+
+} // namespace tarvello
