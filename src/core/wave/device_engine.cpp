@@ -1,0 +1,180 @@
+#include "core/wave/device_engine.h"
+
+#include "core/errors.h"
+#include "core/wave/device_errors.h"
+
+#include <algorithm>
+
+namespace tarvello::wave {
+
+namespace {
+std::atomic<unsigned> lastDeviceId{0};
+}
+
+WaveDeviceEngine::WaveDeviceEngine(std::unique_ptr<WaveBackend> backend, Notice notice)
+    : backend_(std::move(backend)), notice_(std::move(notice)),
+      notifications_([this](NotifyOutcome outcome) { notice_(outcome, deviceId_.load()); }) {}
+
+WaveDeviceEngine::~WaveDeviceEngine() { CloseDevice(); }
+
+void WaveDeviceEngine::RequireOpen() const {
+  if (!open_) {
+    throw EMCIDeviceError(kNoDeviceOpenText);
+  }
+}
+
+void WaveDeviceEngine::Tell(bool notify, NotifyOutcome outcome, unsigned deviceId) const {
+  if (notify && notice_) {
+    notice_(outcome, deviceId);
+  }
+}
+
+std::uint32_t WaveDeviceEngine::WholeFrames(std::uint64_t bytes) const {
+  const std::uint16_t align = std::max<std::uint16_t>(layout_.format.blockAlign, 1);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes - bytes % align, MaxDataBytes(layout_)));
+}
+
+void WaveDeviceEngine::FinishRun(NotifyOutcome outcome) noexcept {
+  if (!run_) {
+    return;
+  }
+  const std::uint32_t done = run_->Finish();
+  run_.reset();
+  notifications_.End(outcome);
+  if (runKind_ == RunKind::Recording) {
+    position_ = WholeFrames(std::uint64_t{position_} + done);
+    length_ = std::max(length_, position_);
+  } else if (runKind_ == RunKind::Playing) {
+    position_ = std::min(WholeFrames(std::uint64_t{position_} + done), length_);
+  }
+  runKind_ = RunKind::None;
+}
+
+void WaveDeviceEngine::CloseDevice() noexcept {
+  if (open_) {
+    FinishRun(NotifyOutcome::Aborted);
+    open_ = false;
+  }
+}
+
+void WaveDeviceEngine::Open() {
+  CloseDevice();
+  const CommandFlags flags = flags_.Take(DeviceCommand::Open);
+  try {
+    layout_ = backend_->ReadLayout(fileName_);
+  } catch (const WaveDeviceFailure &failure) {
+    errorCode_ = failure.Code();
+    Tell(flags.notify, NotifyOutcome::Failure, 0);
+    throw EMCIDeviceError(backend_->ErrorText(failure.Code()));
+  }
+  elementPath_ = fileName_;
+  position_ = 0;
+  length_ = layout_.dataBytes;
+  deviceId_ = ++lastDeviceId;
+  open_ = true;
+  errorCode_ = 0;
+  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+}
+
+void WaveDeviceEngine::Close() {
+  if (!open_) {
+    return;
+  }
+  const CommandFlags flags = flags_.Take(DeviceCommand::Close);
+  CloseDevice();
+  errorCode_ = 0;
+  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+}
+
+void WaveDeviceEngine::StartRecording() {
+  RequireOpen();
+  const CommandFlags flags = flags_.Take(DeviceCommand::StartRecording);
+  // A recording already going goes on; this command only takes over its notification.
+  if (runKind_ == RunKind::Recording && notifications_.Join(flags.notify)) {
+    errorCode_ = 0;
+    return;
+  }
+  FinishRun(flags.notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
+  const std::uint32_t capacity = MaxDataBytes(layout_) - position_;
+  if (capacity == 0) {
+    errorCode_ = 0;
+    Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+    return;
+  }
+  notifications_.Begin(flags.notify);
+  try {
+    run_ = backend_->StartCapture(elementPath_, layout_, position_, capacity,
+                                  [this](NotifyOutcome outcome) { notifications_.End(outcome); });
+    runKind_ = RunKind::Recording;
+    errorCode_ = 0;
+  } catch (const WaveDeviceFailure &failure) {
+    errorCode_ = failure.Code();
+    notifications_.End(NotifyOutcome::Failure);
+  }
+}
+
+void WaveDeviceEngine::Stop() {
+  RequireOpen();
+  const CommandFlags flags = flags_.Take(DeviceCommand::Stop);
+  FinishRun(NotifyOutcome::Aborted);
+  errorCode_ = 0;
+  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+}
+
+void WaveDeviceEngine::Play() {
+  RequireOpen();
+  const CommandFlags flags = flags_.Take(DeviceCommand::Play);
+  if (runKind_ == RunKind::Playing && notifications_.Join(flags.notify)) {
+    errorCode_ = 0;
+  } else {
+    FinishRun(flags.notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
+    if (position_ == length_) {
+      position_ = 0;
+    }
+    if (position_ == length_) {
+      // Nothing to play: done at once.
+      errorCode_ = 0;
+      Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+      return;
+    }
+    notifications_.Begin(flags.notify);
+    try {
+      run_ = backend_->StartPlayback(elementPath_, layout_, position_, length_,
+                                     [this](NotifyOutcome outcome) { notifications_.End(outcome); });
+      runKind_ = RunKind::Playing;
+      errorCode_ = 0;
+    } catch (const WaveDeviceFailure &failure) {
+      errorCode_ = failure.Code();
+      notifications_.End(NotifyOutcome::Failure);
+      return;
+    }
+  }
+  if (flags.wait) {
+    run_->WaitForEnd();
+    FinishRun(NotifyOutcome::Successful);
+  }
+}
+
+void WaveDeviceEngine::Rewind() {
+  RequireOpen();
+  FinishRun(NotifyOutcome::Aborted);
+  position_ = 0;
+}
+
+bool WaveDeviceEngine::Save() {
+  RequireOpen();
+  const CommandFlags flags = flags_.Take(DeviceCommand::Save);
+  FinishRun(NotifyOutcome::Aborted);
+  try {
+    backend_->Save(elementPath_, layout_, length_, fileName_);
+  } catch (const WaveDeviceFailure &failure) {
+    errorCode_ = failure.Code();
+    Tell(flags.notify, NotifyOutcome::Failure, deviceId_);
+    return false;
+  }
+  errorCode_ = 0;
+  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+  return true;
+}
+
+} // namespace tarvello::wave

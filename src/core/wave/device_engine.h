@@ -1,0 +1,116 @@
+#pragma once
+// The wave device's rules, independent of the system: commands, one-shot
+// settings, notifications, position and length. The system's part (the element
+// file, sound input and output) is a WaveBackend.
+
+#include "core/wave/one_shot.h"
+#include "core/wave/run_notifications.h"
+#include "core/wave/wave_device.h"
+#include "core/wave/wave_file.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarvello::wave {
+
+// One recording or playback in progress, going on by itself.
+class WaveRun {
+public:
+  virtual ~WaveRun() = default; // stops and releases, like Finish
+  // Stops the run if it still goes and releases its file and sound device.
+  // Returns the bytes of sound recorded or played, in whole frames.
+  virtual std::uint32_t Finish() noexcept = 0;
+  // Returns once the run has ended by itself.
+  virtual void WaitForEnd() noexcept = 0;
+};
+
+// Called, from any thread, when a run ends by itself: Successful when it has
+// played to its end or filled the file, Failure when the file or device failed.
+using RunEnded = std::function<void(NotifyOutcome)>;
+
+class WaveBackend {
+public:
+  virtual ~WaveBackend() = default;
+  // The layout of the element file. The failures below raise WaveDeviceFailure.
+  virtual WaveLayout ReadLayout(const std::string &path) = 0;
+  // Records into the element file from `startByte` of its sound, at most `capacity` bytes.
+  virtual std::unique_ptr<WaveRun> StartCapture(const std::string &path, const WaveLayout &layout,
+                                                std::uint32_t startByte, std::uint32_t capacity,
+                                                RunEnded ended) = 0;
+  // Plays the element file's sound from `startByte` up to `endByte`.
+  virtual std::unique_ptr<WaveRun> StartPlayback(const std::string &path, const WaveLayout &layout,
+                                                 std::uint32_t startByte, std::uint32_t endByte,
+                                                 RunEnded ended) = 0;
+  // Leaves in `target` a complete WAVE file of the first `dataBytes` of the
+  // element file's sound; `target` may be the element file itself.
+  virtual void Save(const std::string &path, const WaveLayout &layout, std::uint32_t dataBytes,
+                    const std::string &target) = 0;
+  // The system's text for a device error code, or "Unknown error code".
+  virtual std::string ErrorText(unsigned code) = 0;
+};
+
+class WaveDeviceEngine : public WaveDevice {
+public:
+  // Tells the owner how a notifying command ended, with the id of the device.
+  using Notice = std::function<void(NotifyOutcome outcome, unsigned deviceId)>;
+
+  WaveDeviceEngine(std::unique_ptr<WaveBackend> backend, Notice notice);
+  ~WaveDeviceEngine() override;
+  WaveDeviceEngine(const WaveDeviceEngine &) = delete;
+  WaveDeviceEngine &operator=(const WaveDeviceEngine &) = delete;
+
+  void SetFileName(const std::string &fileName) override { fileName_ = fileName; }
+  [[nodiscard]] const std::string &FileName() const override { return fileName_; }
+
+  void Open() override;
+  void Close() override;
+  void StartRecording() override;
+  void Stop() override;
+  void Play() override;
+  void Rewind() override;
+  [[nodiscard]] bool Save() override;
+
+  void SetNotify(bool notify) override { flags_.SetNotify(notify); }
+  void SetWait(bool wait) override { flags_.SetWait(wait); }
+
+  [[nodiscard]] bool IsOpen() const override { return open_; }
+  [[nodiscard]] unsigned ErrorCode() const override { return errorCode_; }
+
+  // Where the device stands in the take, in bytes of sound, as of the last
+  // command (a run still going is not counted yet).
+  [[nodiscard]] std::uint32_t PositionBytes() const { return position_; }
+  [[nodiscard]] std::uint32_t LengthBytes() const { return length_; }
+  [[nodiscard]] const WaveLayout &Layout() const { return layout_; }
+  // Each open gets a new id, never 0; it goes with the notifications.
+  [[nodiscard]] unsigned DeviceId() const { return deviceId_; }
+
+private:
+  enum class RunKind { None, Recording, Playing };
+
+  void RequireOpen() const;
+  void Tell(bool notify, NotifyOutcome outcome, unsigned deviceId) const;
+  // Ends the current run; a notification it still owes is told `outcome`.
+  void FinishRun(NotifyOutcome outcome) noexcept;
+  void CloseDevice() noexcept;
+  [[nodiscard]] std::uint32_t WholeFrames(std::uint64_t bytes) const;
+
+  std::unique_ptr<WaveBackend> backend_;
+  Notice notice_;
+  std::atomic<unsigned> deviceId_ = 0;
+  RunNotifications notifications_;
+  OneShotFlags flags_;
+  std::string fileName_;
+  std::string elementPath_;
+  WaveLayout layout_;
+  bool open_ = false;
+  unsigned errorCode_ = 0;
+  std::uint32_t position_ = 0;
+  std::uint32_t length_ = 0;
+  RunKind runKind_ = RunKind::None;
+  std::unique_ptr<WaveRun> run_; // last: it ends before the rest goes
+};
+
+} // namespace tarvello::wave

@@ -1,0 +1,55 @@
+#pragma once
+// The wave device's error codes: the MCI error numbers of the system, so that the
+// system's own texts describe them.
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvello::wave {
+
+namespace mci {
+inline constexpr unsigned kBase = 256;
+inline constexpr unsigned kHardware = kBase + 6;
+inline constexpr unsigned kOutOfMemory = kBase + 8;
+inline constexpr unsigned kFileNotFound = kBase + 19;
+inline constexpr unsigned kFileNotSaved = kBase + 30;
+inline constexpr unsigned kInvalidFile = kBase + 40;
+inline constexpr unsigned kWaveOutputsInUse = kBase + 64;
+inline constexpr unsigned kWaveInputsInUse = kBase + 66;
+inline constexpr unsigned kWaveOutputUnspecified = kBase + 68;
+inline constexpr unsigned kWaveInputUnspecified = kBase + 69;
+inline constexpr unsigned kWaveOutputsUnsuitable = kBase + 70;
+inline constexpr unsigned kWaveInputsUnsuitable = kBase + 72;
+inline constexpr unsigned kFileRead = kBase + 92;
+inline constexpr unsigned kFileWrite = kBase + 93;
+} // namespace mci
+
+// Result codes of the system's wave input and output functions.
+namespace mmsys {
+inline constexpr unsigned kNoError = 0;
+inline constexpr unsigned kBadDeviceId = 2;
+inline constexpr unsigned kAllocated = 4;
+inline constexpr unsigned kNoDriver = 6;
+inline constexpr unsigned kNoMemory = 7;
+inline constexpr unsigned kBadFormat = 32; // WAVERR_BADFORMAT
+} // namespace mmsys
+
+// The device error for a failed wave input or output call.
+unsigned InputErrorCode(unsigned mmResult);
+unsigned OutputErrorCode(unsigned mmResult);
+
+inline constexpr const char *kNoDeviceOpenText = "No MCI device open";
+inline constexpr const char *kUnknownErrorText = "Unknown error code";
+
+// A device operation that failed with one of the codes above.
+class WaveDeviceFailure : public std::runtime_error {
+public:
+  explicit WaveDeviceFailure(unsigned code)
+      : std::runtime_error("wave device error " + std::to_string(code)), code_(code) {}
+  [[nodiscard]] unsigned Code() const noexcept { return code_; }
+
+private:
+  unsigned code_;
+};
+
+} // namespace tarvello::wave

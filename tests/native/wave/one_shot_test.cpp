@@ -1,0 +1,144 @@
+#include "core/wave/device_errors.h"
+#include "core/wave/one_shot.h"
+#include "core/wave/run_notifications.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace tarvello::wave {
+namespace {
+
+TEST(OneShotFlags, WithNothingPendingRunsNotifyAndTheRestWait) {
+  const struct {
+    DeviceCommand command;
+    CommandFlags flags;
+  } cases[] = {
+      {DeviceCommand::Play, {.notify = true, .wait = false}},
+      {DeviceCommand::StartRecording, {.notify = true, .wait = false}},
+      {DeviceCommand::Open, {.notify = false, .wait = true}},
+      {DeviceCommand::Close, {.notify = false, .wait = true}},
+      {DeviceCommand::Stop, {.notify = false, .wait = true}},
+      {DeviceCommand::Save, {.notify = false, .wait = true}},
+  };
+  for (const auto &c : cases) {
+    OneShotFlags flags;
+    EXPECT_EQ(flags.Take(c.command), c.flags) << static_cast<int>(c.command);
+  }
+}
+
+TEST(OneShotFlags, ASetValueAppliesToTheNextCommandOnlyAndEachFlagStandsAlone) {
+  OneShotFlags flags;
+  flags.SetNotify(false);
+  EXPECT_EQ(flags.Take(DeviceCommand::Play), (CommandFlags{.notify = false, .wait = false}));
+  EXPECT_EQ(flags.Take(DeviceCommand::Play), (CommandFlags{.notify = true, .wait = false}));
+
+  flags.SetNotify(true);
+  EXPECT_EQ(flags.Take(DeviceCommand::Stop), (CommandFlags{.notify = true, .wait = true}));
+  EXPECT_EQ(flags.Take(DeviceCommand::Stop), (CommandFlags{.notify = false, .wait = true}));
+
+  flags.SetWait(true);
+  EXPECT_EQ(flags.Take(DeviceCommand::StartRecording), (CommandFlags{.notify = true, .wait = true}));
+  flags.SetWait(false);
+  EXPECT_EQ(flags.Take(DeviceCommand::Save), (CommandFlags{.notify = false, .wait = false}));
+  EXPECT_EQ(flags.Take(DeviceCommand::Save), (CommandFlags{.notify = false, .wait = true}));
+}
+
+TEST(OneShotFlags, TheLastValueSetBeforeACommandCounts) {
+  OneShotFlags flags;
+  flags.SetNotify(true);
+  flags.SetNotify(false);
+  EXPECT_FALSE(flags.Take(DeviceCommand::Play).notify);
+}
+
+struct Told {
+  std::vector<NotifyOutcome> outcomes;
+  RunNotifications::Post Post() {
+    return [this](NotifyOutcome o) { outcomes.push_back(o); };
+  }
+};
+
+TEST(RunNotifications, ARunToldOfItsEndOnceWhateverEndsIt) {
+  const NotifyOutcome ends[] = {NotifyOutcome::Successful, NotifyOutcome::Aborted, NotifyOutcome::Failure,
+                                NotifyOutcome::Superseded};
+  for (NotifyOutcome end : ends) {
+    Told told;
+    RunNotifications n(told.Post());
+    n.Begin(true);
+    n.End(end);
+    n.End(NotifyOutcome::Aborted); // a stop after the run had ended by itself
+    EXPECT_EQ(told.outcomes, std::vector<NotifyOutcome>{end});
+    EXPECT_FALSE(n.RunActive());
+  }
+}
+
+TEST(RunNotifications, ARunThatAskedForNoneTellsNothing) {
+  Told told;
+  RunNotifications n(told.Post());
+  n.Begin(false);
+  n.End(NotifyOutcome::Successful);
+  EXPECT_TRUE(told.outcomes.empty());
+}
+
+TEST(RunNotifications, ALaterNotifyingCommandSupersedesThePendingOneAndTakesItsPlace) {
+  Told told;
+  RunNotifications n(told.Post());
+  n.Begin(true);
+  EXPECT_TRUE(n.Join(false)); // asks for none: the pending one stays
+  EXPECT_TRUE(told.outcomes.empty());
+  EXPECT_TRUE(n.Join(true));
+  n.End(NotifyOutcome::Successful);
+  EXPECT_EQ(told.outcomes, (std::vector{NotifyOutcome::Superseded, NotifyOutcome::Successful}));
+}
+
+TEST(RunNotifications, JoiningARunThatHasEndedChangesNothing) {
+  Told told;
+  RunNotifications n(told.Post());
+  n.Begin(false);
+  n.End(NotifyOutcome::Successful);
+  EXPECT_FALSE(n.Join(true));
+  EXPECT_FALSE(n.Pending());
+  EXPECT_TRUE(told.outcomes.empty());
+}
+
+// The run ends on its own thread while the caller joins it: every notifying
+// command is told exactly once, in either order.
+TEST(RunNotifications, ARaceBetweenTheRunsEndAndAJoinTellsEachCommandOnce) {
+  for (int i = 0; i < 300; ++i) {
+    Told told;
+    RunNotifications n(told.Post());
+    n.Begin(true);
+    std::thread run([&n] { n.End(NotifyOutcome::Successful); });
+    const bool joined = n.Join(true);
+    run.join();
+    n.End(NotifyOutcome::Aborted);
+    if (joined) {
+      ASSERT_EQ(told.outcomes, (std::vector{NotifyOutcome::Superseded, NotifyOutcome::Successful}));
+    } else {
+      ASSERT_EQ(told.outcomes, std::vector{NotifyOutcome::Successful});
+    }
+  }
+}
+
+TEST(DeviceErrors, WaveInputAndOutputResultsBecomeTheirDeviceErrors) {
+  const struct {
+    unsigned result;
+    unsigned input;
+    unsigned output;
+  } cases[] = {
+      {mmsys::kAllocated, mci::kWaveInputsInUse, mci::kWaveOutputsInUse},
+      {mmsys::kBadFormat, mci::kWaveInputsUnsuitable, mci::kWaveOutputsUnsuitable},
+      {mmsys::kBadDeviceId, mci::kWaveInputUnspecified, mci::kWaveOutputUnspecified},
+      {mmsys::kNoDriver, mci::kWaveInputUnspecified, mci::kWaveOutputUnspecified},
+      {mmsys::kNoMemory, mci::kOutOfMemory, mci::kOutOfMemory},
+      {1, mci::kHardware, mci::kHardware},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(InputErrorCode(c.result), c.input) << c.result;
+    EXPECT_EQ(OutputErrorCode(c.result), c.output) << c.result;
+  }
+}
+
+} // namespace
+} // namespace tarvello::wave
