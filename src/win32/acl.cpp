@@ -1,0 +1,179 @@
+#include "win32/acl.h"
+
+#include "win32/app_paths.h"
+#include "win32/profile.h"
+#include "win32/unicode.h"
+
+#include <aclapi.h>
+
+namespace tarvello::win32 {
+
+namespace {
+
+void ReleaseSid(PSID sid) { ::FreeSid(sid); }
+using UniqueSid = UniqueResource<PSID, ReleaseSid>;
+
+UniqueSid BuiltinGroupSid(DWORD group) {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID sid = nullptr;
+  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, group, 0, 0, 0, 0, 0, 0, &sid)) {
+    return UniqueSid();
+  }
+  return UniqueSid(sid);
+}
+
+AccessValues g_values;
+
+} // namespace
+
+bool QueryIsWindowsNT() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool QueryIsAdministrator() {
+  HANDLE opened = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
+    if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) {
+      return false;
+    }
+  }
+  UniqueHandle token(opened);
+
+  // A list that does not fit counts as no list.
+  alignas(TOKEN_GROUPS) BYTE buffer[1024];
+  DWORD size = 0;
+  const bool read = GetTokenInformation(token.Get(), TokenGroups, buffer, sizeof buffer, &size);
+  token.Reset();
+  if (!read) {
+    return false;
+  }
+  const UniqueSid administrators = BuiltinGroupSid(DOMAIN_ALIAS_RID_ADMINS);
+  if (!administrators) {
+    return false;
+  }
+  const auto *groups = reinterpret_cast<const TOKEN_GROUPS *>(buffer);
+  for (DWORD i = 0; i < groups->GroupCount; ++i) {
+    // Deny-only groups count too: the attributes are not looked at.
+    if (EqualSid(groups->Groups[i].Sid, administrators.Get())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+AccessValues ComputeAccessValues() {
+  AccessValues values;
+  values.isWindowsNT = QueryIsWindowsNT();
+  values.isAdministrator = QueryIsAdministrator();
+  values.markerFile = MarkerFileFor(ModuleFileName());
+  values.markerDir = MarkerDirFor(values.markerFile);
+  return values;
+}
+
+void InitAccessValues() { g_values = ComputeAccessValues(); }
+bool IsWindowsNT() { return g_values.isWindowsNT; }
+bool IsAdministrator() { return g_values.isAdministrator; }
+const std::string &MarkerFile() { return g_values.markerFile; }
+const std::string &MarkerDir() { return g_values.markerDir; }
+
+ACCESS_MASK RightsOf(AccessLevel level) {
+  switch (level) {
+  case AccessLevel::Modify:
+    return FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+  case AccessLevel::ReadAndExecute:
+    return FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+  }
+  return 0;
+}
+
+std::optional<AccessListChange> PlanAccessChange(PSECURITY_DESCRIPTOR descriptor, AccessLevel level) {
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  ACL *existing = nullptr;
+  if (!GetSecurityDescriptorDacl(descriptor, &present, &existing, &defaulted) || !present ||
+      existing == nullptr) {
+    return std::nullopt;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+    return std::nullopt;
+  }
+  const UniqueSid users = BuiltinGroupSid(DOMAIN_ALIAS_RID_USERS);
+  if (!users) {
+    return std::nullopt;
+  }
+
+  // Granting merges the rights into an entry the group already has.
+  EXPLICIT_ACCESSW entry{};
+  entry.grfAccessPermissions = RightsOf(level);
+  entry.grfAccessMode = GRANT_ACCESS;
+  entry.grfInheritance = NO_INHERITANCE;
+  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+  entry.Trustee.ptstrName = static_cast<LPWSTR>(users.Get());
+  ACL *widened = nullptr;
+  if (SetEntriesInAclW(1, &entry, existing, &widened) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  AccessListChange change;
+  change.list.Reset(widened);
+  change.information = DACL_SECURITY_INFORMATION |
+                       ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  return change;
+}
+
+bool StoreAccessList(const std::wstring &path, SECURITY_INFORMATION information, ACL *list) {
+  std::wstring name = path; // the call takes a writable name
+  return SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, information, nullptr, nullptr, list, nullptr) ==
+         ERROR_SUCCESS;
+}
+
+bool OpenFileAccessWith(const std::string &path, AccessLevel level, const AccessListStore &store) {
+  if (path.empty()) {
+    return false;
+  }
+  const std::wstring widePath = Widen(path);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(widePath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const UniqueLocalMemory ownedDescriptor(descriptor);
+  const auto change = PlanAccessChange(descriptor, level);
+  return change && store(widePath, change->information, change->List());
+}
+
+bool OpenFileAccess(const std::string &path, AccessLevel level) {
+  return OpenFileAccessWith(path, level, StoreAccessList);
+}
+
+bool Win32FileAccess::OpenFileAccess(const std::string &path, AccessLevel level) {
+  return win32::OpenFileAccess(path, level);
+}
+
+bool Win32FileAccess::FileExists(const std::string &path) {
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+InstallMarker &ProgramMarker() {
+  static Win32FileAccess files;
+  static InstallMarker marker(g_values, SystemProfile(), files);
+  return marker;
+}
+
+bool WriteMarker(bool flag, const std::string &description) {
+  return ProgramMarker().WriteMarker(flag, description);
+}
+bool MarkInstalled() { return ProgramMarker().MarkInstalled(); }
+bool RecordLastError(const std::string &description) { return ProgramMarker().RecordLastError(description); }
+bool IsMarkerDir(const std::string &path) { return ProgramMarker().IsMarkerDir(path); }
+bool IsMarkerValid() { return ProgramMarker().IsMarkerValid(); }
+bool NeedsAccessFixup() { return ProgramMarker().NeedsAccessFixup(); }
+bool FixupProgramAccess(const std::string &fileName) { return ProgramMarker().FixupProgramAccess(fileName); }
+
+} // namespace tarvello::win32
