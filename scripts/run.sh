@@ -27,7 +27,7 @@ scripts/testenv.sh build/run/env bash -c '
     sleep 0.5
     pgrep -f Tarvello.exe >/dev/null && break
   done
-  sleep 5
+  sleep 12
   import -window root "$2"
 ' run "$exe" "$shot"
 [ -s "$shot" ] || { echo "No screenshot was taken" >&2; exit 1; }

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ python3 git ca-certificates
   googletest libgtest-dev libgmock-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine
+  wine wine64 fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb x11-utils procps imagemagick xdotool
   pulseaudio pulseaudio-utils sox
   clang-format

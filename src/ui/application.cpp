@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "ui/form.h"
+#include "win32/task_windows.h"
 #include "win32/unicode.h"
 
 #include <commctrl.h>
@@ -35,6 +36,7 @@ void Application::Initialize(HINSTANCE instance) {
   RegisterClassExW(&windowClass);
   handle_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
                             nullptr, nullptr, instance, nullptr);
+  win32::SetApplicationWindow(handle_);
 }
 
 void Application::SetTitle(const std::string &title) {

@@ -3,16 +3,57 @@
 #include "core/errors.h"
 #include "ui/application.h"
 #include "win32/error_report.h"
+#include "win32/task_windows.h"
 #include "win32/unicode.h"
-
-#include <vector>
 
 namespace tarvello::ui {
 
-HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
+namespace {
+
+HFONT MakeFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
   return CreateFontW(-pixelHeight, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE,
                      FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                      VARIABLE_PITCH | FF_SWISS, face);
+}
+
+// Whether `face` exists and sets a sample of the display's texts no wider than
+// "MS Sans Serif" does: the layout's fixed-size labels were measured with it.
+bool FitsTheLayout(const wchar_t *face) {
+  constexpr int kHeight = 11;
+  constexpr int kSampleWidth = 69; // the width of the label that shows "Time elapsed: "
+  const win32::UniqueGdi<HFONT> font(MakeFont(kHeight, false, face, false));
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font.Get());
+  wchar_t actual[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, actual);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, L"Time elapsed:", 13, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return lstrcmpiW(actual, face) == 0 && extent.cx <= kSampleWidth;
+}
+
+// "MS Sans Serif" where it is the real one; otherwise the nearest sans-serif face present.
+const wchar_t *SansSerifFace() {
+  static const wchar_t *chosen = [] {
+    for (const wchar_t *face :
+         {L"MS Sans Serif", L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
+      if (FitsTheLayout(face)) {
+        return face;
+      }
+    }
+    return L"MS Sans Serif";
+  }();
+  return chosen;
+}
+
+} // namespace
+
+HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
+  if (lstrcmpiW(face, L"MS Sans Serif") == 0) {
+    face = SansSerifFace();
+  }
+  return MakeFont(pixelHeight, bold, face, underline);
 }
 
 namespace {
@@ -116,45 +157,28 @@ void Form::Show() {
 
 int Form::ShowModal() {
   auto &application = Application::Instance();
-  // Every other window of the application is disabled while this one is open.
-  std::vector<HWND> disabled;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM list) -> BOOL {
-        if (IsWindowVisible(window) && IsWindowEnabled(window)) {
-          reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&disabled));
-  HWND previous = GetActiveWindow();
-  for (HWND window : disabled) {
-    EnableWindow(window, FALSE);
-  }
-  modalResult_ = mrNone;
-  modal_ = true;
-  win32::RunHandler([this] { OnShow(); });
-  ShowWindow(Handle(), SW_SHOWNORMAL);
-  SetForegroundWindow(Handle());
-  MSG message{};
-  while (modalResult_ == mrNone) {
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got <= 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      modalResult_ = mrCancel;
-      break;
+  {
+    // Every other window of the application is disabled while this one is open.
+    const win32::TaskWindowsDisabled others(Handle());
+    modalResult_ = mrNone;
+    modal_ = true;
+    win32::RunHandler([this] { OnShow(); });
+    ShowWindow(Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(Handle());
+    MSG message{};
+    while (modalResult_ == mrNone) {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got <= 0) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        modalResult_ = mrCancel;
+        break;
+      }
+      application.Dispatch(message);
     }
-    application.Dispatch(message);
-  }
-  for (HWND window : disabled) {
-    if (IsWindow(window)) {
-      EnableWindow(window, TRUE);
-    }
-  }
-  ShowWindow(Handle(), SW_HIDE);
-  modal_ = false;
-  if (previous != nullptr && IsWindow(previous)) {
-    SetActiveWindow(previous);
+    // Hidden before the others come back, so that activation returns to them.
+    modal_ = false;
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   return modalResult_;
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/custom_control.h"
+#include "win32/handles.h"
+
+namespace tarvello::ui {
+
+// Drawing on an image's bitmap with a pen, in the image's pixel coordinates.
+class Canvas {
+public:
+  void SetPenColour(COLORREF colour);
+  void SetPenWidth(int width);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  // Releases the drawing objects the canvas holds; changes nothing visible.
+  void Refresh();
+  [[nodiscard]] COLORREF Pixel(int x, int y) const;
+
+private:
+  friend class Image;
+  void Select();
+  HDC dc_ = nullptr;
+  COLORREF penColour_ = RGB(0, 0, 0);
+  int penWidth_ = 1;
+  win32::UniqueGdi<HPEN> pen_;
+};
+
+// A picture backed by a 24-bit bitmap, drawn on through its canvas. An opaque
+// image paints nothing beneath itself.
+class Image final : public CustomControl {
+public:
+  explicit Image(std::string name) : CustomControl(std::move(name), L"TImage") {}
+  ~Image() override;
+
+  // Creates the control with a bitmap of its size, every pixel black.
+  void Create(HWND parent, const Bounds &bounds);
+  Canvas &GetCanvas() { return canvas_; }
+  void SetOpaque(bool opaque) { opaque_ = opaque; }
+  [[nodiscard]] bool Opaque() const { return opaque_; }
+
+protected:
+  void Paint(HDC dc, const RECT &client) override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+
+private:
+  win32::UniqueGdi<HBITMAP> bitmap_;
+  HDC memory_ = nullptr;
+  HGDIOBJ previousBitmap_ = nullptr;
+  Canvas canvas_;
+  bool opaque_ = false;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+} // namespace tarvello::ui

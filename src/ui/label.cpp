@@ -1,0 +1,93 @@
+#include "ui/label.h"
+
+#include "ui/form.h"
+#include "win32/unicode.h"
+
+namespace tarvello::ui {
+
+void Label::Create(HWND parent, int left, int top, int width, int height, const std::string &caption) {
+  font_.Reset(
+      CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
+  CustomControl::Create(parent, Bounds{left, top, width, height});
+  SetCaption(caption);
+}
+
+void Label::SetCaption(const std::string &caption) {
+  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
+  if (style_.autoSize) {
+    FitText();
+  }
+}
+
+std::string Label::Caption() const {
+  wchar_t text[1024] = {};
+  GetWindowTextW(Handle(), text, 1024);
+  return win32::Narrow(text);
+}
+
+void Label::SetTextColour(COLORREF colour) {
+  style_.textColour = colour;
+  Invalidate();
+}
+
+void Label::SetBackground(COLORREF colour) {
+  style_.background = colour;
+  Invalidate();
+}
+
+void Label::FitText() {
+  HDC dc = GetDC(Handle());
+  HGDIOBJ old = SelectObject(dc, font_.Get());
+  wchar_t text[1024] = {};
+  const int length = GetWindowTextW(Handle(), text, 1024);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text, length, &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  SetWindowPos(Handle(), nullptr, 0, 0, extent.cx, metrics.tmHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Label::Paint(HDC dc, const RECT &client) {
+  const win32::UniqueGdi<HBRUSH> fill(CreateSolidBrush(style_.background));
+  FillRect(dc, &client, fill.Get());
+  HGDIOBJ old = SelectObject(dc, font_.Get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, style_.textColour);
+  wchar_t text[1024] = {};
+  const int length = GetWindowTextW(Handle(), text, 1024);
+  UINT format = DT_NOPREFIX | (style_.wordWrap ? DT_WORDBREAK : DT_SINGLELINE);
+  switch (style_.alignment) {
+  case Alignment::Right:
+    format |= DT_RIGHT;
+    break;
+  case Alignment::Centre:
+    format |= DT_CENTER;
+    break;
+  case Alignment::Left:
+    break;
+  }
+  RECT area = client;
+  DrawTextW(dc, text, length, &area, format);
+  SelectObject(dc, old);
+}
+
+bool Label::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {
+  if (message == kGetTextColour) {
+    result = static_cast<LRESULT>(style_.textColour);
+    return true;
+  }
+  if (message == kGetBackground) {
+    result = static_cast<LRESULT>(style_.background);
+    return true;
+  }
+  if (message == WM_NCHITTEST) {
+    result = HTTRANSPARENT; // clicks go to what lies beneath, as with a plain text
+    return true;
+  }
+  return false;
+}
+
+} // namespace tarvello::ui

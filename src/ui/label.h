@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ui/custom_control.h"
+#include "win32/handles.h"
+
+namespace tarvello::ui {
+
+enum class Alignment { Left, Right, Centre };
+
+struct FontSpec {
+  const wchar_t *face = L"MS Sans Serif";
+  int pixelHeight = 11;
+  bool bold = false;
+  bool underline = false;
+};
+
+// A text on a background of its own colour; fixed size, or sized to fit its text.
+class Label final : public CustomControl {
+public:
+  struct Style {
+    COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF background = GetSysColor(COLOR_BTNFACE);
+    FontSpec font;
+    Alignment alignment = Alignment::Left;
+    bool autoSize = false; // fits its text: the given width and height are ignored
+    bool wordWrap = false;
+  };
+  Label(std::string name, Style style) : CustomControl(std::move(name), L"TLabel"), style_(style) {}
+
+  void Create(HWND parent, int left, int top, int width, int height, const std::string &caption);
+  void SetCaption(const std::string &caption);
+  [[nodiscard]] std::string Caption() const;
+  void SetTextColour(COLORREF colour);
+  void SetBackground(COLORREF colour);
+  [[nodiscard]] COLORREF TextColour() const { return style_.textColour; }
+  [[nodiscard]] COLORREF Background() const { return style_.background; }
+
+protected:
+  void Paint(HDC dc, const RECT &client) override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+
+private:
+  void FitText();
+  Style style_;
+  win32::UniqueGdi<HFONT> font_;
+};
+
+// Custom messages by which other processes (tests) read a label's colours.
+inline constexpr UINT kGetTextColour = WM_APP + 0x101;
+inline constexpr UINT kGetBackground = WM_APP + 0x102;
+
+} // namespace tarvello::ui

@@ -1,0 +1,102 @@
+#include "ui/picture.h"
+
+#include <algorithm>
+
+namespace tarvello::ui {
+
+namespace {
+COLORREF PaletteColour(char letter) {
+  switch (letter) {
+  case 'k':
+    return RGB(0, 0, 0);
+  case 'w':
+    return RGB(255, 255, 255);
+  case 'r':
+    return RGB(255, 0, 0);
+  case 'R':
+    return RGB(128, 0, 0);
+  case 'g':
+    return RGB(0, 160, 0);
+  case 'G':
+    return RGB(0, 255, 0);
+  case 'b':
+    return RGB(0, 0, 255);
+  case 'B':
+    return RGB(0, 0, 128);
+  case 'y':
+    return RGB(255, 255, 0);
+  case 'e':
+    return RGB(128, 128, 128);
+  case 'l':
+    return RGB(192, 192, 192);
+  case 'd':
+    return RGB(48, 48, 64);
+  case 'n':
+    return RGB(150, 90, 30);
+  case 'c':
+    return RGB(0, 255, 255);
+  default:
+    return CLR_INVALID;
+  }
+}
+
+int Luminance(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+} // namespace
+
+Picture::Picture(std::initializer_list<std::string_view> rows) {
+  height_ = static_cast<int>(rows.size());
+  for (auto row : rows) {
+    width_ = std::max(width_, static_cast<int>(row.size()));
+  }
+  pixels_.assign(static_cast<std::size_t>(width_ * height_), CLR_INVALID);
+  int y = 0;
+  for (auto row : rows) {
+    for (int x = 0; x < static_cast<int>(row.size()); ++x) {
+      pixels_[static_cast<std::size_t>(y * width_ + x)] = PaletteColour(row[static_cast<std::size_t>(x)]);
+    }
+    ++y;
+  }
+}
+
+void Picture::Draw(HDC dc, int left, int top, bool greyed) const {
+  const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  if (greyed) {
+    // Highlight first, one pixel down and right, then the shadow over it.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+          const COLORREF c = pixels_[static_cast<std::size_t>(y * width_ + x)];
+          if (c != CLR_INVALID && Luminance(c) < 200) {
+            SetPixelV(dc, left + x + (pass == 0 ? 1 : 0), top + y + (pass == 0 ? 1 : 0),
+                      pass == 0 ? highlight : shadow);
+          }
+        }
+      }
+    }
+    return;
+  }
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const COLORREF c = pixels_[static_cast<std::size_t>(y * width_ + x)];
+      if (c != CLR_INVALID) {
+        SetPixelV(dc, left + x, top + y, c);
+      }
+    }
+  }
+}
+
+void Picture::DrawScaled(HDC dc, const RECT &area) const {
+  const int w = area.right - area.left;
+  const int h = area.bottom - area.top;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = pixels_[static_cast<std::size_t>((y * height_ / h) * width_ + x * width_ / w)];
+      if (c != CLR_INVALID) {
+        SetPixelV(dc, area.left + x, area.top + y, c);
+      }
+    }
+  }
+}
+
+} // namespace tarvello::ui

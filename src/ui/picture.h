@@ -1,0 +1,32 @@
+#pragma once
+// Small pictures drawn from rows of palette letters, with the greyed twin that
+// disabled buttons show.
+
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+namespace tarvello::ui {
+
+class Picture {
+public:
+  // Each row is one line of pixels; '.' is transparent, other letters name
+  // palette colours (see picture.cpp).
+  explicit Picture(std::initializer_list<std::string_view> rows);
+
+  [[nodiscard]] int Width() const { return width_; }
+  [[nodiscard]] int Height() const { return height_; }
+  // Draws with the top left corner at (left, top); greyed: the embossed outline
+  // of the picture's darker pixels, as disabled buttons show it.
+  void Draw(HDC dc, int left, int top, bool greyed) const;
+  // Stretches the picture over `area` (used for the larger pictures).
+  void DrawScaled(HDC dc, const RECT &area) const;
+
+private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<COLORREF> pixels_; // CLR_INVALID where transparent
+};
+
+} // namespace tarvello::ui

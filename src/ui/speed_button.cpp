@@ -1,0 +1,96 @@
+#include "ui/speed_button.h"
+
+#include "ui/application.h"
+#include "win32/error_report.h"
+#include "win32/unicode.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace tarvello::ui {
+
+void SpeedButton::Create(HWND parent, int left, int top, bool enabled) {
+  CustomControl::Create(parent, Bounds{left, top, 25, 25});
+  SetEnabled(enabled);
+  const std::wstring hint = win32::Widen(hint_);
+  SetPropW(Handle(), kHintProperty,
+           reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GlobalAddAtomW(hint.c_str()))));
+
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                             Application::Instance().Module(), nullptr);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(Handle());
+  tool.lpszText = const_cast<wchar_t *>(hint.c_str());
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool SpeedButton::PointerInside(LPARAM lParam) const {
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  return PtInRect(&client, at) != FALSE;
+}
+
+void SpeedButton::Paint(HDC dc, const RECT &client) {
+  RECT area = client;
+  FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+  const bool sunken = down_ && pressedInside_;
+  DrawEdge(dc, &area, sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  const int offset = sunken ? 1 : 0;
+  picture_.Draw(dc, (client.right - picture_.Width()) / 2 + offset,
+                (client.bottom - picture_.Height()) / 2 + offset, !Enabled());
+}
+
+bool SpeedButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) {
+  switch (message) {
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+    down_ = true;
+    pressedInside_ = true;
+    SetCapture(Handle());
+    Refresh();
+    return true;
+  case WM_MOUSEMOVE:
+    if (down_ && pressedInside_ != PointerInside(lParam)) {
+      pressedInside_ = PointerInside(lParam);
+      Refresh();
+    }
+    return true;
+  case WM_LBUTTONUP: {
+    const bool click = down_ && PointerInside(lParam);
+    down_ = false;
+    pressedInside_ = false;
+    ReleaseCapture();
+    Refresh();
+    if (click && Enabled() && OnClick) {
+      OnClick();
+    }
+    return true;
+  }
+  case WM_CAPTURECHANGED:
+    down_ = false;
+    Invalidate();
+    return true;
+  case WM_ENABLE:
+    Invalidate();
+    return true;
+  case WM_MOUSEACTIVATE:
+    result = MA_ACTIVATE; // activates the form, but never takes the focus itself
+    return true;
+  case WM_DESTROY: {
+    const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(RemovePropW(Handle(), kHintProperty)));
+    if (atom != 0) {
+      GlobalDeleteAtom(atom);
+    }
+    return false;
+  }
+  default:
+    return false;
+  }
+}
+
+} // namespace tarvello::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/custom_control.h"
+#include "ui/picture.h"
+
+#include <functional>
+#include <string>
+
+namespace tarvello::ui {
+
+// A toolbar button with a picture and a tooltip; it never takes the keyboard focus.
+class SpeedButton final : public CustomControl {
+public:
+  SpeedButton(std::string name, const Picture &picture, std::string hint)
+      : CustomControl(std::move(name), L"TSpeedButton"), picture_(picture), hint_(std::move(hint)) {}
+
+  void Create(HWND parent, int left, int top, bool enabled);
+  [[nodiscard]] const std::string &Hint() const { return hint_; }
+  std::function<void()> OnClick;
+
+protected:
+  void Paint(HDC dc, const RECT &client) override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+
+private:
+  bool PointerInside(LPARAM lParam) const;
+  const Picture &picture_;
+  std::string hint_;
+  bool down_ = false;
+  bool pressedInside_ = false;
+  HWND tooltip_ = nullptr;
+};
+
+// The window property under which a control's hint is readable by other processes.
+inline constexpr wchar_t kHintProperty[] = L"Tarvello.Hint";
+
+} // namespace tarvello::ui

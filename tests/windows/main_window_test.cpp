@@ -1,0 +1,143 @@
+// The main window as a person sees it: every control where the layout puts it,
+// with its text and enabled state, read back from the running program by name.
+#include "support/program.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvello {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RunningProgram;
+
+constexpr int kAny = -1; // sized to fit its text
+constexpr UINT kGetBarEnabled = WM_APP + 0x201;
+constexpr UINT kGetTextColour = WM_APP + 0x101;
+constexpr UINT kGetBackground = WM_APP + 0x102;
+
+struct Expected {
+  const char *name;
+  const char *parent; // name of the control it sits on; "" for the window itself
+  int left, top, width, height;
+  const wchar_t *text; // nullptr: no text to check
+  bool enabled;
+  bool visible;
+};
+
+const Expected kLayout[] = {
+    {"Panel2", "", 0, 0, 299, 33, nullptr, true, true},
+    {"btnsave", "Panel2", 8, 4, 25, 25, nullptr, false, true},
+    {"btnprop", "Panel2", 40, 4, 25, 25, nullptr, true, true},
+    {"SpeedButton2", "Panel2", 72, 4, 25, 25, nullptr, true, true},
+    {"SpeedButton1", "Panel2", 104, 4, 25, 25, nullptr, true, true},
+    {"btnclose", "Panel2", 136, 4, 25, 25, nullptr, true, true},
+    {"panEQ", "", 10, 43, 279, 109, nullptr, true, true},
+    {"Panel1", "panEQ", 10, 5, 258, 54, nullptr, true, true},
+    {"imeq", "Panel1", 4, 4, 250, 46, nullptr, true, true},
+    {"Label1", "panEQ", 8, 61, 69, 13, L"Time elapsed: ", true, true},
+    {"lblmm", "panEQ", 78, 61, 18, 13, L"00", true, true},
+    {"Label4", "panEQ", 98, 60, 3, 13, L":", true, true},
+    {"lblss", "panEQ", 102, 61, 18, 13, L"00", true, true},
+    {"Label8", "panEQ", 136, 61, 87, 13, L"Max. record  time: ", true, true},
+    {"lblmmin", "panEQ", 224, 61, 18, 13, L"10", true, true},
+    {"Label9", "panEQ", 244, 60, 3, 13, L":", true, true},
+    {"lblmsec", "panEQ", 248, 61, 18, 13, L"00", true, true},
+    {"Label7", "panEQ", 136, 76, 73, 13, L"Record quality:", true, true},
+    {"lblquality", "panEQ", 216, 76, 49, 13, L"Medium", true, true},
+    {"Label13", "panEQ", 136, 90, kAny, kAny, L"Stereo/Mono:", true, true},
+    {"lblstereo", "panEQ", 208, 90, kAny, kAny, L"Stereo", true, true},
+    {"lbaction", "panEQ", 6, 85, 114, 16, L"STOPPED", true, true},
+    {"pansave", "", 10, 43, 279, 109, nullptr, true, false},
+    {"Label10", "pansave", 16, 11, 257, 16, L"SAVING WAVE FILE.", true, false},
+    {"Label6", "pansave", 22, 34, 235, 44,
+     L"The amount of time it takes to save this file depends on the length and record quality of the "
+     L"recorded "
+     L"wave file.",
+     true, false},
+    {"Label11", "pansave", 16, 82, 257, 16, L"PLEASE WAIT.", true, false},
+    {"mpRecorder", "", 11, 159, 277, 25, nullptr, true, true},
+    {"Label2", "", 40, 184, kAny, kAny, L"PLAY", true, true},
+    {"Label3", "", 136, 184, kAny, kAny, L"STOP", true, true},
+    {"Label5", "", 216, 184, kAny, kAny, L"RECORD", true, true},
+};
+
+const char *kHints[][2] = {
+    {"btnsave", "Save current sound to file"},
+    {"btnprop", "Set recorder properties"},
+    {"SpeedButton2", "Show volume control"},
+    {"SpeedButton1", "About Tarvello"},
+    {"btnclose", "Close"},
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    program.emplace(testing::InstallProgramCopy(testing::MakeTestFolder(L"main-window")));
+    window = program->WaitForWindow(L"TForm1");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+  }
+  void TearDown() override {
+    if (window != nullptr) {
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      program->WaitForExit(20s);
+    }
+  }
+  std::optional<RunningProgram> program;
+  HWND window = nullptr;
+};
+
+TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
+  for (const auto &e : kLayout) {
+    SCOPED_TRACE(e.name);
+    HWND control = testing::FindControl(window, e.name);
+    ASSERT_NE(control, nullptr);
+    HWND expectedParent = *e.parent == '\0' ? window : testing::FindControl(window, e.parent);
+    EXPECT_EQ(GetParent(control), expectedParent);
+    const RECT b = testing::ClientBounds(control);
+    EXPECT_EQ(b.left, e.left);
+    EXPECT_EQ(b.top, e.top);
+    if (e.width == kAny) {
+      EXPECT_GT(b.right, 0);
+      EXPECT_GT(b.bottom, 0);
+    } else {
+      EXPECT_EQ(b.right, e.width);
+      EXPECT_EQ(b.bottom, e.height);
+    }
+    if (e.text != nullptr) {
+      EXPECT_EQ(testing::WindowText(control), e.text);
+    }
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, e.enabled);
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, e.visible);
+  }
+}
+
+TEST_F(MainWindow, ToolbarButtonsCarryTheirHints) {
+  for (const auto &[name, hint] : kHints) {
+    HWND button = testing::FindControl(window, name);
+    ASSERT_NE(button, nullptr) << name;
+    const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(button, L"Tarvello.Hint")));
+    wchar_t text[256] = {};
+    GlobalGetAtomNameW(atom, text, 256);
+    EXPECT_EQ(win32::Narrow(text), hint) << name;
+  }
+}
+
+TEST_F(MainWindow, StartsStoppedWithOnlyRecordEnabledOnTheBar) {
+  HWND bar = testing::FindControl(window, "mpRecorder");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(SendMessageW(bar, kGetBarEnabled, 0, 0), 4); // Record only
+  HWND status = testing::FindControl(window, "lbaction");
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(status, kGetTextColour, 0, 0)), RGB(255, 0, 0));
+  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(status, kGetBackground, 0, 0)), RGB(0, 0, 0));
+  // The display's bar image is black from the start.
+  HDC screen = GetDC(nullptr);
+  RECT image{};
+  GetWindowRect(testing::FindControl(window, "imeq"), &image);
+  EXPECT_EQ(GetPixel(screen, image.left + 125, image.top + 23), RGB(0, 0, 0));
+  ReleaseDC(nullptr, screen);
+}
+
+} // namespace
+} // namespace tarvello
