@@ -1,0 +1,1179 @@
+#include "core/recorder/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/recorder/random.h"
+
+namespace tarvello {
+namespace {
+
+const std::string kTemp = "C:\\Tarvello\\recorder~temp~music.temp";
+
+using Log = std::vector<std::string>;
+
+std::string ColourName(Rgb c) {
+  if (c == kBlack) {
+    return "black";
+  }
+  if (c == kRed) {
+    return "red";
+  }
+  if (c == kWhite) {
+    return "white";
+  }
+  return "other";
+}
+
+std::string SetName(BarButtons set) {
+  std::string text = "bar";
+  if (set.play) {
+    text += " Play";
+  }
+  if (set.stop) {
+    text += " Stop";
+  }
+  if (set.record) {
+    text += " Record";
+  }
+  return text;
+}
+
+// The wave device as its interface describes it: one-shot Notify and Wait with
+// their defaults, "No MCI device open" while closed, and a notification when a
+// command that asked for one ends. Notes every call in the shared log.
+class FakeDevice final : public WaveDevice {
+public:
+  explicit FakeDevice(Log &log) : log_(log) {}
+
+  bool openFails = false;
+  std::vector<NotifyOutcome> posted; // notifications waiting in the message queue
+
+  void SetFileName(const std::string &fileName) override {
+    log_.push_back("device FileName " + fileName);
+    fileName_ = fileName;
+  }
+  const std::string &FileName() const override { return fileName_; }
+
+  void Open() override {
+    Command("Open", false, true);
+    if (open_) {
+      EndRun(NotifyOutcome::Aborted);
+      open_ = false;
+    }
+    if (openFails) {
+      throw EMCIDeviceError("The specified file cannot be opened");
+    }
+    open_ = true;
+    atStart_ = true;
+  }
+  void Close() override {
+    Command("Close", false, true);
+    EndRun(NotifyOutcome::Aborted);
+    open_ = false;
+  }
+  void StartRecording() override {
+    const bool notify = Command("StartRecording", true, false);
+    RequireOpen();
+    EndRun(NotifyOutcome::Superseded);
+    running_ = notify;
+    atStart_ = false;
+  }
+  void Stop() override {
+    Command("Stop", false, true);
+    RequireOpen();
+    EndRun(NotifyOutcome::Aborted);
+  }
+  void Play() override {
+    const bool notify = Command("Play", true, false);
+    RequireOpen();
+    EndRun(NotifyOutcome::Superseded);
+    running_ = notify;
+    atStart_ = false;
+  }
+  void Rewind() override {
+    log_.push_back("device Rewind");
+    RequireOpen();
+    EndRun(NotifyOutcome::Aborted);
+    atStart_ = true;
+  }
+  bool Save() override {
+    Command("Save", false, true);
+    RequireOpen();
+    return true;
+  }
+  void SetNotify(bool notify) override {
+    log_.push_back(notify ? "device Notify true" : "device Notify false");
+    notify_ = notify;
+  }
+  void SetWait(bool wait) override {
+    log_.push_back(wait ? "device Wait true" : "device Wait false");
+    wait_ = wait;
+  }
+  bool IsOpen() const override { return open_; }
+  unsigned ErrorCode() const override { return 0; }
+
+  // The take has played to its end, or the device ended a recording itself.
+  void EndsByItself(NotifyOutcome outcome) { EndRun(outcome); }
+
+  [[nodiscard]] std::optional<bool> PendingNotify() const { return notify_; }
+  [[nodiscard]] bool Running() const { return running_; }
+  [[nodiscard]] bool AtStart() const { return atStart_; }
+
+private:
+  // Logs the command with the flags it is sent with; returns whether it asks
+  // for a notification.
+  bool Command(const std::string &name, bool notifyByDefault, bool waitByDefault) {
+    const bool notify = notify_.value_or(notifyByDefault);
+    const bool wait = wait_.value_or(waitByDefault);
+    notify_.reset();
+    wait_.reset();
+    log_.push_back("device " + name + (notify ? " notify" : "") + (wait ? " wait" : ""));
+    return notify;
+  }
+  void RequireOpen() const {
+    if (!open_) {
+      throw EMCIDeviceError("No MCI device open");
+    }
+  }
+  void EndRun(NotifyOutcome outcome) {
+    if (running_) {
+      posted.push_back(outcome);
+      running_ = false;
+    }
+  }
+
+  Log &log_;
+  std::string fileName_;
+  std::optional<bool> notify_;
+  std::optional<bool> wait_;
+  bool open_ = false;
+  bool running_ = false; // a command that asked for a notification runs
+  bool atStart_ = true;
+};
+
+// The stored settings as LoadSettings would find them.
+struct StoredSettings {
+  int quality = 4;
+  int minutes = 10;
+  int seconds = 0;
+  bool showVolume = true;
+  bool showRecord = false; // most rows press Record without the notice
+  std::string path;
+};
+
+class FakeWindow final : public RecorderWindow {
+public:
+  explicit FakeWindow(Log &log) : log_(log) {}
+
+  Recorder *recorder = nullptr;
+  MediaPlayerBar *bar = nullptr;
+  StoredSettings stored;
+  bool loadFails = false;
+
+  std::string caption = "STOPPED";
+  Rgb textColour = kRed;
+  Rgb background = kBlack;
+  bool save = false;
+  bool properties = true;
+  bool timer = false;
+  bool opaque = false;
+  int barWidth = 0;
+  int barHeight = 0;
+  std::map<DisplayLabel, std::string> labels{
+      {DisplayLabel::lblss, "00"},          {DisplayLabel::lblmm, "00"},
+      {DisplayLabel::lblmmin, "00"},        {DisplayLabel::lblmsec, "00"},
+      {DisplayLabel::lblquality, "Medium"}, {DisplayLabel::lblstereo, "Stereo"},
+  };
+
+  void LoadSettings() override {
+    log_.push_back("LoadSettings");
+    if (loadFails) {
+      throw ERegistryException("Invalid data type for 'Quality'");
+    }
+    recorder->Quality = stored.quality;
+    recorder->MaxMinutes = stored.minutes;
+    recorder->MaxSeconds = stored.seconds;
+    recorder->ShowVolumeNotice = stored.showVolume;
+    recorder->ShowRecordNotice = stored.showRecord;
+    recorder->LastSavePath = stored.path;
+    recorder->ShowRecordSettings();
+  }
+  void SetActionCaption(std::string_view text) override {
+    caption = text;
+    log_.push_back("lbaction " + caption);
+  }
+  void SetActionTextColour(Rgb colour) override {
+    textColour = colour;
+    log_.push_back("lbaction colour " + ColourName(colour));
+  }
+  void SetActionBackground(Rgb colour) override {
+    background = colour;
+    log_.push_back("lbaction background " + ColourName(colour));
+  }
+  void SetBarEnabled(BarButtons buttons) override {
+    bar->SetEnabled(buttons);
+    log_.push_back(SetName(buttons));
+  }
+  void SetBarSize(int width, int height) override {
+    barWidth = width;
+    barHeight = height;
+    log_.push_back("bar size " + std::to_string(width) + "x" + std::to_string(height));
+  }
+  void SetSaveEnabled(bool enabled) override {
+    save = enabled;
+    log_.push_back(enabled ? "btnsave on" : "btnsave off");
+  }
+  bool SaveEnabled() const override { return save; }
+  void SetPropertiesEnabled(bool enabled) override {
+    properties = enabled;
+    log_.push_back(enabled ? "btnprop on" : "btnprop off");
+  }
+  void SetTimerEnabled(bool enabled) override {
+    timer = enabled;
+    log_.push_back(enabled ? "tmEQ on" : "tmEQ off");
+  }
+  bool TimerEnabled() const override { return timer; }
+  void SetLabel(DisplayLabel label, std::string_view text) override {
+    labels[label] = text;
+    log_.push_back(LabelName(label) + " " + std::string(text));
+  }
+  void RefreshLabel(DisplayLabel label) override { log_.push_back("refresh " + LabelName(label)); }
+  void MakeBarImageOpaque() override {
+    opaque = true;
+    log_.push_back("imeq opaque");
+  }
+
+  static std::string LabelName(DisplayLabel label) {
+    switch (label) {
+    case DisplayLabel::lblss:
+      return "lblss";
+    case DisplayLabel::lblmm:
+      return "lblmm";
+    case DisplayLabel::lblmmin:
+      return "lblmmin";
+    case DisplayLabel::lblmsec:
+      return "lblmsec";
+    case DisplayLabel::lblquality:
+      return "lblquality";
+    case DisplayLabel::lblstereo:
+      return "lblstereo";
+    }
+    return "?";
+  }
+
+private:
+  Log &log_;
+};
+
+// One line drawn on the bar image.
+struct Line {
+  int x0, y0, x1, y1;
+  Rgb colour;
+  int width;
+  bool operator==(const Line &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Line &l) {
+  return out << "(" << l.x0 << "," << l.y0 << ")-(" << l.x1 << "," << l.y1 << ") colour " << int(l.colour.r)
+             << "," << int(l.colour.g) << "," << int(l.colour.b) << " width " << l.width;
+}
+
+class FakeCanvas final : public BarCanvas {
+public:
+  explicit FakeCanvas(Log &log) : log_(log) {}
+
+  std::vector<std::string> ops; // pen and refresh calls, in order, with "line" for each LineTo
+  std::vector<Line> lines;
+
+  void SetPenColour(Rgb colour) override {
+    pen_ = colour;
+    ops.push_back("colour");
+  }
+  void SetPenWidth(int width) override {
+    width_ = width;
+    ops.push_back("width " + std::to_string(width));
+  }
+  void MoveTo(int x, int y) override {
+    x_ = x;
+    y_ = y;
+    ops.push_back("move");
+  }
+  void LineTo(int x, int y) override {
+    lines.push_back({x_, y_, x, y, pen_, width_});
+    x_ = x;
+    y_ = y;
+    ops.push_back("line");
+  }
+  void Refresh() override {
+    ops.push_back("refresh");
+    log_.push_back("imeq refresh");
+  }
+  void Clear() {
+    ops.clear();
+    lines.clear();
+  }
+
+private:
+  Log &log_;
+  Rgb pen_ = kBlack;
+  int width_ = 1;
+  int x_ = 0;
+  int y_ = 0;
+};
+
+class FakeTemplates final : public TemplateWriter {
+public:
+  explicit FakeTemplates(Log &log) : log_(log) {}
+  bool fails = false; // an error other than the device's, e.g. a failing write
+
+  bool ExtractResourceToFile(const std::string &name, const std::string &type,
+                             const std::string &path) override {
+    log_.push_back("template " + name + " " + type + " " + path);
+    if (fails) {
+      throw Error("The disk is full");
+    }
+    return true;
+  }
+
+private:
+  Log &log_;
+};
+
+class FakeNotice final : public NoticeDialog {
+public:
+  explicit FakeNotice(Log &log) : log_(log) {}
+  ModalResult answer = ModalResult::Yes;
+  bool userTicks = false;
+
+  void SetWarning(std::string_view) override {}
+  void SetQuestion(std::string_view) override {}
+  void SetCaption(std::string_view text) override { caption_ = text; }
+  void SetDoNotShowAgain(bool ticked) override { box_ = ticked; }
+  bool DoNotShowAgain() const override { return box_; }
+  ModalResult ShowModal() override {
+    log_.push_back("notice " + caption_);
+    box_ = userTicks;
+    return answer;
+  }
+
+private:
+  Log &log_;
+  std::string caption_;
+  bool box_ = false;
+};
+
+struct Rig {
+  Log log;
+  FakeDevice device{log};
+  FakeWindow window{log};
+  FakeCanvas canvas{log};
+  FakeTemplates templates{log};
+  FakeNotice notice{log};
+  Recorder recorder{device, window, canvas, templates, notice, kTemp};
+  MediaPlayerBar bar{device, recorder};
+
+  Rig() {
+    RandomSeed = 0; // a fresh program
+    window.recorder = &recorder;
+    window.bar = &bar;
+  }
+
+  void Show() {
+    recorder.FormShow();
+    log.clear();
+    canvas.Clear();
+  }
+  void Click(BarButton button) {
+    bar.MouseDown(button);
+    bar.MouseUp(button);
+  }
+  // Delivers the waiting notifications, as the message loop does after a handler.
+  void Pump() {
+    while (!device.posted.empty()) {
+      device.posted.erase(device.posted.begin());
+      recorder.mpRecorderNotify();
+    }
+  }
+  // A timer tick; the timer only ticks while it is enabled.
+  void Tick() {
+    ASSERT_TRUE(window.timer);
+    canvas.Clear();
+    recorder.tmEQTimer();
+  }
+  // Ticks until the timer goes off, at most `limit` times; returns the count.
+  int TicksUntilStopped(int limit) {
+    int ticks = 0;
+    while (window.timer && ticks < limit) {
+      log.clear();
+      canvas.Clear();
+      recorder.tmEQTimer();
+      ++ticks;
+    }
+    return ticks;
+  }
+  Log TakeLog() {
+    Log taken;
+    taken.swap(log);
+    return taken;
+  }
+  // Everything a user or the next step can see of the recorder.
+  std::string State() const {
+    std::ostringstream out;
+    out << window.caption << " " << ColourName(window.textColour) << "/" << ColourName(window.background)
+        << " " << SetName(bar.Enabled()) << " save=" << window.save << " prop=" << window.properties
+        << " timer=" << window.timer << " Recording=" << recorder.Recording
+        << " DeviceReady=" << recorder.DeviceReady << " TickCount=" << recorder.TickCount
+        << " Minutes=" << recorder.Minutes << " open=" << device.IsOpen() << " running=" << device.Running()
+        << " atStart=" << device.AtStart();
+    return out.str();
+  }
+};
+
+bool Contains(const Log &log, const std::string &entry) {
+  return std::find(log.begin(), log.end(), entry) != log.end();
+}
+bool AnyDeviceCommand(const Log &log) {
+  return std::any_of(log.begin(), log.end(), [](const std::string &e) { return e.rfind("device ", 0) == 0; });
+}
+
+const Log kPrepare{"device Close wait", "template temp4 music " + kTemp, "device FileName " + kTemp,
+                   "device Open wait", "device Notify false"};
+
+Log Concat(std::initializer_list<Log> parts) {
+  Log all;
+  for (const auto &p : parts) {
+    all.insert(all.end(), p.begin(), p.end());
+  }
+  return all;
+}
+
+const Log kStopRecorder{
+    "btnprop on",       "tmEQ off",        "device Notify false",       "device Stop wait",
+    "device Rewind",    "bar Play Record", "lbaction background black", "lbaction colour red",
+    "lbaction STOPPED", "imeq refresh"};
+
+// ---------------------------------------------------------------- show step
+
+TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
+  Rig rig;
+  rig.window.stored.quality = 7;
+  rig.window.stored.minutes = 3;
+  rig.window.stored.seconds = 5;
+  rig.recorder.FormShow();
+  const Log expected{"LoadSettings",
+                     "lblmsec 05",
+                     "lblmmin 03",
+                     "lblstereo Mono",
+                     "lblquality Low",
+                     "device Close wait",
+                     "template temp7 music " + kTemp,
+                     "device FileName " + kTemp,
+                     "device Open wait",
+                     "device Notify false",
+                     "imeq opaque",
+                     "bar size 277x25"};
+  EXPECT_EQ(rig.log, expected);
+  EXPECT_EQ(rig.device.PendingNotify(), false);
+  EXPECT_TRUE(rig.recorder.DeviceReady);
+  EXPECT_FALSE(rig.recorder.Recording);
+  EXPECT_EQ(rig.recorder.BarPhase, 1);
+  EXPECT_EQ(rig.recorder.TickCount, 0);
+  EXPECT_EQ(rig.recorder.Minutes, 0);
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+}
+
+TEST(FormShow, StartsWithTheSettingsDefaults) {
+  Log log;
+  FakeDevice device{log};
+  FakeWindow window{log};
+  FakeCanvas canvas{log};
+  FakeTemplates templates{log};
+  FakeNotice notice{log};
+  const Recorder recorder{device, window, canvas, templates, notice, kTemp};
+  EXPECT_EQ(recorder.Quality, 4);
+  EXPECT_EQ(recorder.MaxMinutes, 10);
+  EXPECT_EQ(recorder.MaxSeconds, 0);
+  EXPECT_TRUE(recorder.ShowVolumeNotice);
+  EXPECT_TRUE(recorder.ShowRecordNotice);
+  EXPECT_EQ(recorder.LastSavePath, "");
+  EXPECT_FALSE(recorder.Recording);
+  EXPECT_FALSE(recorder.DeviceReady);
+}
+
+TEST(FormShow, OtherErrorsPassToTheCaller) {
+  Rig loadFails;
+  loadFails.window.loadFails = true;
+  EXPECT_THROW(loadFails.recorder.FormShow(), ERegistryException);
+  EXPECT_FALSE(AnyDeviceCommand(loadFails.log));
+
+  Rig templateFails;
+  templateFails.templates.fails = true;
+  EXPECT_THROW(templateFails.recorder.FormShow(), Error);
+  EXPECT_FALSE(templateFails.device.IsOpen());
+}
+
+// -------------------------------------------------------- PrepareRecording
+
+TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
+  struct Case {
+    int quality;
+    const char *written; // nullptr: no template
+  };
+  const Case cases[] = {{0, "temp0"}, {4, "temp4"}, {9, "temp9"}, {10, nullptr}, {-1, nullptr}};
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.recorder.Quality = c.quality;
+    rig.recorder.PrepareRecording();
+    Log expected{"device Close wait"};
+    if (c.written) {
+      expected.push_back(std::string("template ") + c.written + " music " + kTemp);
+    }
+    expected.insert(expected.end(), {"device FileName " + kTemp, "device Open wait", "device Notify false"});
+    EXPECT_EQ(rig.log, expected) << c.quality;
+    EXPECT_TRUE(rig.recorder.DeviceReady) << c.quality;
+  }
+}
+
+TEST(PrepareRecording, FailedOpenIsSilentAndKeepsDeviceReady) {
+  Rig never;
+  never.device.openFails = true;
+  EXPECT_NO_THROW(never.recorder.PrepareRecording());
+  EXPECT_FALSE(never.recorder.DeviceReady);
+  EXPECT_EQ(never.log.back(), "device Open wait"); // no Notify after a failed open
+  EXPECT_EQ(never.device.PendingNotify(), std::nullopt);
+
+  Rig before;
+  before.recorder.PrepareRecording();
+  before.device.openFails = true;
+  EXPECT_NO_THROW(before.recorder.PrepareRecording());
+  EXPECT_TRUE(before.recorder.DeviceReady);
+  EXPECT_FALSE(before.device.IsOpen());
+}
+
+// ---------------------------------------------------------- the state table
+
+TEST(StateTable, RecordWithNoticeDeclinedChangesNothingButTheSwitch) {
+  struct Case {
+    const char *how;
+    ModalResult answer;
+    bool ticked;
+    bool showAfter;
+  };
+  const Case cases[] = {
+      {"No", ModalResult::No, false, true},
+      {"No, box ticked", ModalResult::No, true, false},
+      {"Esc, box ticked", ModalResult::No, true, false},
+      {"close box, box ticked", ModalResult::Cancel, true, true},
+  };
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.window.stored.showRecord = true;
+    rig.Show();
+    const std::string before = rig.State();
+    rig.notice.answer = c.answer;
+    rig.notice.userTicks = c.ticked;
+    rig.Click(BarButton::Record);
+    rig.Pump();
+    EXPECT_EQ(rig.log, Log{"notice Record Notice:"}) << c.how; // no device command, no bar action
+    EXPECT_EQ(rig.State(), before) << c.how;
+    EXPECT_EQ(rig.recorder.ShowRecordNotice, c.showAfter) << c.how;
+  }
+}
+
+const Log kRecordSteps =
+    Concat({{"btnsave off", "btnprop off"},
+            kPrepare,
+            {"device Notify false", "device StartRecording", "bar Stop", "tmEQ on", "lbaction background red",
+             "lbaction colour white", "lbaction RECORDING", "device StartRecording notify"}});
+
+TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
+  struct Case {
+    const char *how;
+    bool showNotice;
+    bool ticked;
+    bool showAfter;
+  };
+  const Case cases[] = {
+      {"notice off", false, false, false},
+      {"notice answered Yes", true, false, true},
+      {"notice answered Yes, box ticked", true, true, false},
+  };
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.window.stored.showRecord = c.showNotice;
+    rig.Show();
+    rig.notice.answer = ModalResult::Yes;
+    rig.notice.userTicks = c.ticked;
+    rig.Click(BarButton::Record);
+    const Log expected = c.showNotice ? Concat({{"notice Record Notice:"}, kRecordSteps}) : kRecordSteps;
+    EXPECT_EQ(rig.log, expected) << c.how;
+    EXPECT_EQ(rig.State(), "RECORDING white/red bar Stop save=0 prop=0 timer=1 Recording=1 DeviceReady=1 "
+                           "TickCount=0 Minutes=0 open=1 running=1 atStart=0")
+        << c.how;
+    EXPECT_EQ(rig.recorder.ShowRecordNotice, c.showAfter) << c.how;
+    EXPECT_TRUE(rig.device.posted.empty()) << c.how; // the first StartRecording asked for nothing
+  }
+}
+
+TEST(StateTable, NoticeSwitchedOffIsNotAskedAgain) {
+  Rig rig;
+  rig.window.stored.showRecord = true;
+  rig.Show();
+  rig.notice.userTicks = true;
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.log.clear();
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.log, kRecordSteps);
+}
+
+TEST(StateTable, StopEndsARecordingAndEnablesSave) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.log.clear();
+  rig.Click(BarButton::Stop);
+  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, kStopRecorder, {"device Stop wait"}}));
+  // The stopped recording command notifies; StopRecorder runs once more.
+  ASSERT_EQ(rig.device.posted, std::vector<NotifyOutcome>{NotifyOutcome::Aborted});
+  rig.Pump();
+  EXPECT_EQ(rig.log, kStopRecorder);
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+}
+
+TEST(StateTable, RecordingEndedByTheDeviceLeavesSaveDisabled) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.log.clear();
+  rig.device.EndsByItself(NotifyOutcome::Failure);
+  rig.Pump();
+  EXPECT_EQ(rig.log, kStopRecorder);
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+}
+
+TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
+  for (const bool saved : {false, true}) {
+    Rig rig;
+    rig.Show();
+    rig.Click(BarButton::Record);
+    rig.Click(BarButton::Stop);
+    rig.Pump();
+    rig.window.save = !saved;
+    rig.log.clear();
+    rig.Click(BarButton::Play);
+    const Log expected{"btnprop off", "lbaction colour white", "lbaction PLAYING",
+                       "tmEQ on",     "device Notify false",   "bar Stop",
+                       "device Play", "device Notify true",    "device Play notify"};
+    EXPECT_EQ(rig.log, expected);
+    EXPECT_EQ(rig.State(), std::string("PLAYING white/black bar Stop save=") + (saved ? "0" : "1") +
+                               " prop=0 timer=1 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 "
+                               "running=1 atStart=0");
+    EXPECT_TRUE(rig.device.posted.empty());
+  }
+}
+
+TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
+  enum class End { StopPressed, PlayedToTheEnd, AutomaticStop };
+  for (const End end : {End::StopPressed, End::PlayedToTheEnd, End::AutomaticStop}) {
+    for (const bool saveOn : {false, true}) {
+      Rig rig;
+      rig.Show();
+      rig.Click(BarButton::Record);
+      rig.Click(BarButton::Stop);
+      rig.Pump();
+      rig.window.save = saveOn;
+      rig.Click(BarButton::Play);
+      switch (end) {
+      case End::StopPressed:
+        rig.Click(BarButton::Stop);
+        break;
+      case End::PlayedToTheEnd:
+        rig.device.EndsByItself(NotifyOutcome::Successful);
+        break;
+      case End::AutomaticStop:
+        EXPECT_EQ(rig.TicksUntilStopped(40000), 60 * 480 + 59 * 8);
+        EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "60");
+        EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
+        break;
+      }
+      rig.Pump();
+      EXPECT_EQ(rig.State(), std::string("STOPPED red/black bar Play Record save=") + (saveOn ? "1" : "0") +
+                                 " prop=1 timer=0 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 "
+                                 "running=0 atStart=1")
+          << static_cast<int>(end) << " " << saveOn;
+    }
+  }
+}
+
+TEST(StateTable, StopRecorderFromPlayingOrStoppedReachesStopped) {
+  Rig playing;
+  playing.Show();
+  playing.Click(BarButton::Record);
+  playing.Click(BarButton::Stop);
+  playing.Pump();
+  playing.Click(BarButton::Play);
+  playing.log.clear();
+  playing.recorder.StopRecorder(); // the save button or the close query
+  EXPECT_EQ(playing.TakeLog(), kStopRecorder);
+  playing.Pump();
+  EXPECT_EQ(playing.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
+                             "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+}
+
+TEST(StateTable, StopRecorderTwiceIsOnceAndLateNotificationsChangeNothing) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  for (int i = 0; i < 5; ++i) {
+    rig.Tick();
+  }
+  rig.recorder.StopRecorder();
+  const std::string once = rig.State();
+  const auto labels = rig.window.labels;
+  rig.recorder.StopRecorder();
+  EXPECT_EQ(rig.State(), once);
+  rig.recorder.mpRecorderNotify(); // a late notification
+  EXPECT_EQ(rig.State(), once);
+  EXPECT_EQ(rig.window.labels, labels);
+  EXPECT_TRUE(rig.canvas.lines.back().colour == kBlack);
+}
+
+TEST(StateTable, StopRecorderBeforeTheDeviceWasEverOpenedSendsNothing) {
+  Rig rig;
+  rig.device.openFails = true;
+  rig.Show();
+  rig.recorder.StopRecorder();
+  EXPECT_EQ(rig.log, (Log{"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
+                          "lbaction STOPPED", "imeq refresh"}));
+  EXPECT_EQ(rig.bar.Enabled(), kInitialButtons);
+}
+
+TEST(StateTable, EveryRecordPreparesAFreshTemplateOfTheCurrentPreset) {
+  Rig rig;
+  rig.Show(); // prepared temp4 already
+  rig.recorder.Quality = 9;
+  rig.Click(BarButton::Record);
+  EXPECT_TRUE(Contains(rig.log, "template temp9 music " + kTemp));
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.log.clear();
+  rig.Click(BarButton::Record);
+  EXPECT_TRUE(Contains(rig.log, "template temp9 music " + kTemp));
+  EXPECT_EQ(rig.window.caption, "RECORDING");
+}
+
+TEST(StateTable, ATakeCanBePlayedAndStillSaved) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Play);
+  rig.device.EndsByItself(NotifyOutcome::Successful);
+  rig.Pump();
+  EXPECT_TRUE(rig.window.save);
+  EXPECT_EQ(rig.bar.Enabled(), kIdleButtons);
+}
+
+// ---------------------------------------------------------- mended faults
+
+TEST(MendedFaults, RecordingAfterPlaybackStopsAtTheMaximumTheLabelsShow) {
+  Rig rig;
+  rig.window.stored.minutes = 0;
+  rig.window.stored.seconds = 30;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Play);
+  EXPECT_EQ(rig.recorder.MaxMinutes, 0);
+  EXPECT_EQ(rig.recorder.MaxSeconds, 30);
+  EXPECT_EQ(rig.TicksUntilStopped(40000), 60 * 480 + 59 * 8); // playback runs to 60:59
+  rig.Pump();
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.TicksUntilStopped(40000), 240);
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmmin], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmsec], "30");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "30");
+  EXPECT_TRUE(rig.window.save);
+}
+
+TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
+  Rig rig;
+  rig.device.openFails = true;
+  rig.Show();
+  try {
+    rig.Click(BarButton::Record);
+    FAIL() << "no error reached the caller";
+  } catch (const EMCIDeviceError &error) {
+    EXPECT_STREQ(error.what(), "No MCI device open");
+  }
+  const Log expected =
+      Concat({{"btnsave off", "btnprop off", "device Close wait", "template temp4 music " + kTemp,
+               "device FileName " + kTemp, "device Open wait"},
+              {"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
+               "lbaction STOPPED", "imeq refresh"}});
+  EXPECT_EQ(rig.log, expected); // never "RECORDING", no timer, no recording command
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=0 "
+                         "TickCount=0 Minutes=0 open=0 running=0 atStart=1");
+}
+
+TEST(MendedFaults, RecordWhenTheDeviceCannotBeReopenedReportsAndStaysStopped) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.device.openFails = true;
+  rig.log.clear();
+  EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
+  EXPECT_FALSE(Contains(rig.log, "lbaction RECORDING"));
+  EXPECT_FALSE(Contains(rig.log, "tmEQ on"));
+  // The fresh template replaced the take, so there is nothing left to save.
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=0 running=0 atStart=1");
+}
+
+TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
+  Rig rig;
+  rig.Show();
+  rig.templates.fails = true;
+  EXPECT_THROW(rig.Click(BarButton::Record), Error);
+  const Log expected{"btnsave off",
+                     "btnprop off",
+                     "device Close wait",
+                     "template temp4 music " + kTemp,
+                     "btnprop on",
+                     "tmEQ off",
+                     "device Notify false",
+                     "device Stop wait", // the device is closed: absorbed
+                     "lbaction background black",
+                     "lbaction colour red",
+                     "lbaction STOPPED",
+                     "imeq refresh"};
+  EXPECT_EQ(rig.log, expected); // and no bar action after the error
+  EXPECT_FALSE(rig.recorder.Recording);
+  EXPECT_TRUE(rig.window.properties);
+  EXPECT_FALSE(rig.window.timer);
+}
+
+// ------------------------------------------------------------- the display
+
+struct Bar {
+  int x;
+  int colour; // index into kBarColours
+  int top;
+};
+
+int ColourIndex(Rgb c) {
+  for (int i = 0; i < 8; ++i) {
+    if (kBarColours[i] == c) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Splits one tick's lines into bars and blanks and checks their shape.
+std::vector<Bar> BarsOf(const std::vector<Line> &lines, std::vector<int> &blanks) {
+  std::vector<Bar> bars;
+  for (const auto &l : lines) {
+    EXPECT_EQ(l.width, 5) << l;
+    EXPECT_EQ(l.x0, l.x1) << l;
+    if (l.colour == kBlack) {
+      EXPECT_EQ(l.y0, 0) << l;
+      EXPECT_EQ(l.y1, 45) << l;
+      blanks.push_back(l.x0);
+    } else {
+      EXPECT_EQ(l.y0, 45) << l;
+      EXPECT_GE(l.y1, 4) << l;
+      EXPECT_LE(l.y1, 35) << l;
+      bars.push_back({l.x0, ColourIndex(l.colour), l.y1});
+    }
+  }
+  return bars;
+}
+
+std::vector<int> Columns(int from, int to) {
+  std::vector<int> xs;
+  for (int x = from; x <= to; x += 20) {
+    xs.push_back(x);
+  }
+  return xs;
+}
+
+TEST(Display, FirstTickAfterStartDrawsPhaseTwo) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Tick();
+  EXPECT_EQ(rig.recorder.BarPhase, 2);
+  EXPECT_EQ(rig.canvas.ops.front(), "width 5");
+  // blank 4, bar 14, blank 24, ... bar 234, blank 244
+  std::vector<int> xs;
+  for (const auto &l : rig.canvas.lines) {
+    xs.push_back(l.x0);
+  }
+  std::vector<int> expectedXs;
+  for (int x = 4; x <= 244; x += 10) {
+    expectedXs.push_back(x);
+  }
+  EXPECT_EQ(xs, expectedXs);
+  std::vector<int> blanks;
+  const auto bars = BarsOf(rig.canvas.lines, blanks);
+  std::vector<int> expectedBlanks = Columns(4, 224);
+  expectedBlanks.push_back(244);
+  EXPECT_EQ(blanks, expectedBlanks);
+  ASSERT_EQ(bars.size(), 12u);
+  const Bar firstFive[] = {{14, 0, 34}, {34, 6, 29}, {54, 2, 14}, {74, 2, 30}, {94, 2, 22}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(bars[i].x, firstFive[i].x) << i;
+    EXPECT_EQ(bars[i].colour, firstFive[i].colour) << i;
+    EXPECT_EQ(bars[i].top, firstFive[i].top) << i;
+  }
+}
+
+TEST(Display, TicksAlternateTheColumnSetsAndDrawColourThenHeight) {
+  // The same generator from the start gives the expected values in draw order.
+  RandomSeed = 0;
+  std::vector<Bar> drawn;
+  const std::vector<int> phase2 = Columns(14, 234);
+  std::vector<int> phase1 = Columns(4, 244);
+  for (const int x : phase2) {
+    const int colour = RandomBelow(8);
+    drawn.push_back({x, colour, 35 - RandomBelow(32)});
+  }
+  for (const int x : phase1) {
+    const int colour = RandomBelow(8);
+    drawn.push_back({x, colour, 35 - RandomBelow(32)});
+  }
+
+  Rig rig; // back to a fresh start
+  rig.Show();
+  rig.Click(BarButton::Record);
+  std::vector<Bar> seen;
+  for (const int phase : {2, 1}) {
+    rig.Tick();
+    EXPECT_EQ(rig.recorder.BarPhase, phase);
+    std::vector<int> blanks;
+    const auto bars = BarsOf(rig.canvas.lines, blanks);
+    seen.insert(seen.end(), bars.begin(), bars.end());
+    if (phase == 1) {
+      EXPECT_EQ(rig.canvas.lines.front().x0, 4); // the bar at 4 has no blank of its own
+      EXPECT_EQ(blanks, Columns(14, 234));
+    }
+  }
+  ASSERT_EQ(seen.size(), drawn.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].x, drawn[i].x) << i;
+    EXPECT_EQ(seen[i].colour, drawn[i].colour) << i;
+    EXPECT_EQ(seen[i].top, drawn[i].top) << i;
+  }
+}
+
+TEST(Display, APhaseOneTickDrawsEachBarColourMoveLine) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Tick();
+  rig.Tick();
+  std::vector<std::string> expected{"width 5", "colour", "move", "line"};
+  for (int j = 0; j < 12; ++j) {
+    expected.insert(expected.end(), {"colour", "move", "line", "colour", "move", "line"});
+  }
+  EXPECT_EQ(rig.canvas.ops, expected);
+}
+
+TEST(Display, TheNextRunGoesOnWithTheNextPhase) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Tick(); // phase 2
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Play);
+  rig.Tick();
+  EXPECT_EQ(rig.recorder.BarPhase, 1);
+}
+
+TEST(Display, ClockShowsEachTickAndRefreshesAtOnce) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  for (int i = 0; i < 7; ++i) {
+    rig.Tick();
+  }
+  rig.log.clear();
+  rig.Tick(); // the 8th tick: one second
+  EXPECT_EQ(rig.log, (Log{"lblss 01", "lblmm 00", "refresh lblss", "refresh lblmm"}));
+}
+
+TEST(Display, AMinuteIs480Ticks) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  for (int i = 0; i < 479; ++i) {
+    rig.Tick();
+  }
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
+  rig.log.clear();
+  rig.Tick(); // 480th: "60" seconds is not shown
+  EXPECT_EQ(rig.log, (Log{"lblmm 00", "refresh lblss", "refresh lblmm"}));
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
+  EXPECT_EQ(rig.recorder.Minutes, 1);
+  EXPECT_EQ(rig.recorder.TickCount, 0);
+  rig.Tick();
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "01");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
+}
+
+TEST(Display, AutomaticStopAtTheMaximumTime) {
+  struct Case {
+    int minutes, seconds;
+    int ticks;
+    const char *mm;
+    const char *ss;
+  };
+  const Case cases[] = {
+      {0, 30, 240, "00", "30"},           {10, 0, 10 * 480 + 1, "10", "00"}, // the first tick of minute 10
+      {1, 59, 480 + 59 * 8, "01", "59"},  {0, 0, 1, "00", "00"},
+      {2, 60, 2 * 480 + 480, "02", "60"}, // the seconds test meets 60 on the minute's last tick
+  };
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.window.stored.minutes = c.minutes;
+    rig.window.stored.seconds = c.seconds;
+    rig.Show();
+    rig.Click(BarButton::Record);
+    EXPECT_EQ(rig.TicksUntilStopped(100000), c.ticks) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], c.mm) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], c.ss) << c.minutes << ":" << c.seconds;
+    // Stopped as by Stop, without the bar's own action; no roll-over follows.
+    const Log lastTick = rig.TakeLog();
+    const Log stopSteps = Concat({{"tmEQ off", std::string("lblss ") + c.ss, std::string("lblmm ") + c.mm,
+                                   "refresh lblss", "refresh lblmm", "btnsave on"},
+                                  kStopRecorder});
+    ASSERT_GE(lastTick.size(), stopSteps.size());
+    EXPECT_EQ(Log(lastTick.end() - static_cast<long>(stopSteps.size()), lastTick.end()), stopSteps);
+    EXPECT_EQ(rig.recorder.Minutes, 0);
+    EXPECT_EQ(rig.recorder.TickCount, 0);
+    EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
+                           "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+  }
+}
+
+TEST(Display, SecondsAbove60NeverStopTheRun) {
+  Rig rig;
+  rig.window.stored.minutes = 0;
+  rig.window.stored.seconds = 61;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.TicksUntilStopped(3 * 480), 3 * 480);
+  EXPECT_TRUE(rig.window.timer);
+  EXPECT_EQ(rig.recorder.Minutes, 3);
+}
+
+TEST(Display, ThreeDigitMinutesShowWithoutLeadingZero) {
+  Rig rig;
+  rig.window.stored.minutes = 200;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.recorder.Minutes = 99;
+  rig.recorder.TickCount = 479;
+  rig.Tick();
+  rig.Tick();
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "100");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
+}
+
+TEST(Display, ClockKeepsTheLastTimeUntilTheNextRunTicks) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  for (int i = 0; i < 20; ++i) {
+    rig.Tick();
+  }
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "02");
+  rig.Tick();
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "00");
+}
+
+TEST(Display, CounterOverflowRaisesAndSkipsTheRestOfTheTick) {
+  Rig ticks;
+  ticks.Show();
+  ticks.Click(BarButton::Record);
+  ticks.recorder.TickCount = INT32_MAX;
+  ticks.log.clear();
+  EXPECT_THROW(ticks.Tick(), EIntOverflow);
+  EXPECT_EQ(ticks.recorder.TickCount, INT32_MAX);
+  EXPECT_EQ(ticks.recorder.BarPhase, 1);
+  EXPECT_TRUE(ticks.canvas.ops.empty());
+  EXPECT_TRUE(ticks.log.empty());
+
+  Rig minutes;
+  minutes.window.stored.seconds = 61; // never stops by itself
+  minutes.Show();
+  minutes.Click(BarButton::Record);
+  minutes.recorder.Minutes = INT32_MAX;
+  minutes.recorder.TickCount = 479;
+  EXPECT_THROW(minutes.Tick(), EIntOverflow);
+  EXPECT_EQ(minutes.recorder.Minutes, INT32_MAX);
+  EXPECT_EQ(minutes.recorder.TickCount, 480);
+  EXPECT_TRUE(minutes.window.timer);
+}
+
+TEST(Display, ClearBarsBlanksEveryColumn) {
+  Rig rig;
+  rig.recorder.ClearBars();
+  std::vector<std::string> ops{"colour"};
+  std::vector<Line> lines;
+  for (int x = 4; x <= 244; x += 10) {
+    ops.insert(ops.end(), {"move", "line"});
+    lines.push_back({x, 45, x, 0, kBlack, 1}); // no width of its own
+  }
+  ops.push_back("refresh");
+  EXPECT_EQ(rig.canvas.ops, ops);
+  EXPECT_EQ(rig.canvas.lines, lines);
+}
+
+TEST(Display, ShowRecordSettingsWritesTheFourLabels) {
+  struct Case {
+    int minutes, seconds, quality;
+    const char *mmin, *msec, *quality_text, *stereo;
+  };
+  const Case cases[] = {
+      {10, 0, 4, "10", "00", "Medium", "Stereo"},   {5, 7, 9, "05", "07", "Lowest", "Mono"},
+      {60, 59, 0, "60", "59", "Highest", "Stereo"}, {100, 61, 10, "100", "61", "Lowest", "Mono"},
+      {0, 0, -1, "00", "00", "Lowest", "Mono"},
+  };
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.recorder.MaxMinutes = c.minutes;
+    rig.recorder.MaxSeconds = c.seconds;
+    rig.recorder.Quality = c.quality;
+    rig.recorder.ShowRecordSettings();
+    const Log expected{std::string("lblmsec ") + c.msec, std::string("lblmmin ") + c.mmin,
+                       std::string("lblstereo ") + c.stereo, std::string("lblquality ") + c.quality_text};
+    EXPECT_EQ(rig.log, expected);
+  }
+}
+
+} // namespace
+} // namespace tarvello
