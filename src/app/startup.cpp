@@ -4,6 +4,7 @@
 #include "app/recorder/main_window.h"
 #include "core/instance_name.h"
 #include "ui/application.h"
+#include "win32/acl.h"
 #include "win32/app_paths.h"
 #include "win32/error_report.h"
 #include "win32/instance_guard.h"
@@ -27,6 +28,7 @@ const AppWindows &Windows() { return g_windows; }
 
 int RunProgram(HINSTANCE instance) {
   // The shared values first: the access values, then the folders.
+  win32::InitAccessValues();
   win32::InitAppPaths();
 
   if (!win32::IsFirstInstance(kInstanceName)) {

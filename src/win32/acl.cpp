@@ -88,6 +88,39 @@ ACCESS_MASK RightsOf(AccessLevel level) {
   return 0;
 }
 
+namespace {
+
+// The entry that already gives the group rights on the file itself: explicit,
+// allowing, and not meant for children only.
+std::optional<DWORD> OwnAllowEntry(ACL *list, PSID group) {
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void *raw = nullptr;
+    if (!GetAce(list, i, &raw)) {
+      return std::nullopt;
+    }
+    const auto *header = static_cast<const ACE_HEADER *>(raw);
+    if (header->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+        (header->AceFlags & (INHERITED_ACE | INHERIT_ONLY_ACE)) == 0 &&
+        EqualSid(&static_cast<ACCESS_ALLOWED_ACE *>(raw)->SidStart, group)) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+// Explicit entries come before inherited ones; a new one goes last among them.
+DWORD FirstInheritedEntry(ACL *list) {
+  for (DWORD i = 0; i < list->AceCount; ++i) {
+    void *raw = nullptr;
+    if (GetAce(list, i, &raw) && (static_cast<const ACE_HEADER *>(raw)->AceFlags & INHERITED_ACE) != 0) {
+      return i;
+    }
+  }
+  return list->AceCount;
+}
+
+} // namespace
+
 std::optional<AccessListChange> PlanAccessChange(PSECURITY_DESCRIPTOR descriptor, AccessLevel level) {
   BOOL present = FALSE;
   BOOL defaulted = FALSE;
@@ -102,24 +135,43 @@ std::optional<AccessListChange> PlanAccessChange(PSECURITY_DESCRIPTOR descriptor
     return std::nullopt;
   }
   const UniqueSid users = BuiltinGroupSid(DOMAIN_ALIAS_RID_USERS);
-  if (!users) {
+  ACL_SIZE_INFORMATION sizes{};
+  if (!users || !GetAclInformation(existing, &sizes, sizeof sizes, AclSizeInformation)) {
     return std::nullopt;
   }
 
-  // Granting merges the rights into an entry the group already has.
-  EXPLICIT_ACCESSW entry{};
-  entry.grfAccessPermissions = RightsOf(level);
-  entry.grfAccessMode = GRANT_ACCESS;
-  entry.grfInheritance = NO_INHERITANCE;
-  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-  entry.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-  entry.Trustee.ptstrName = static_cast<LPWSTR>(users.Get());
-  ACL *widened = nullptr;
-  if (SetEntriesInAclW(1, &entry, existing, &widened) != ERROR_SUCCESS) {
+  // Built entry by entry rather than with SetEntriesInAcl: Wine's version adds a
+  // second entry for the group instead of widening the one it has.
+  const DWORD size = sizes.AclBytesInUse + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(users.Get());
+  AccessListChange change;
+  change.list.Reset(LocalAlloc(LPTR, size));
+  ACL *list = change.List();
+  if (list == nullptr || !InitializeAcl(list, size, existing->AclRevision)) {
     return std::nullopt;
   }
-  AccessListChange change;
-  change.list.Reset(widened);
+  const ACCESS_MASK rights = RightsOf(level);
+  const std::optional<DWORD> widen = OwnAllowEntry(existing, users.Get());
+  const DWORD insertAt = widen ? MAXDWORD : FirstInheritedEntry(existing);
+  for (DWORD i = 0; i <= existing->AceCount; ++i) {
+    if (i == insertAt && !AddAccessAllowedAce(list, list->AclRevision, rights, users.Get())) {
+      return std::nullopt;
+    }
+    if (i == existing->AceCount) {
+      break;
+    }
+    void *raw = nullptr;
+    if (!GetAce(existing, i, &raw) ||
+        !AddAce(list, list->AclRevision, MAXDWORD, raw, static_cast<const ACE_HEADER *>(raw)->AceSize)) {
+      return std::nullopt;
+    }
+  }
+  if (widen) {
+    void *raw = nullptr;
+    if (!GetAce(list, *widen, &raw)) {
+      return std::nullopt;
+    }
+    static_cast<ACCESS_ALLOWED_ACE *>(raw)->Mask |= rights;
+  }
   change.information = DACL_SECURITY_INFORMATION |
                        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
                                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);

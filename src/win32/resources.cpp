@@ -1,21 +1,13 @@
 #include "win32/resources.h"
 
 #include "core/errors.h"
+#include "win32/acl.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
 
 #include <windows.h>
 
 namespace tarvello::win32 {
-
-namespace {
-
-// Called for every file that the shared routines write, and when one cannot be
-// created: the access grant and the error note of the install marker.
-void AfterDataFileWritten(const std::string & /*path*/) {}
-void AfterDataFileNotCreated(const std::string & /*description*/) {}
-
-} // namespace
 
 bool ExtractResourceToFile(const std::string &name, const std::string &type, const std::string &path) {
   // Resource names and types given as strings are matched without regard to case.
@@ -33,7 +25,7 @@ bool ExtractResourceToFile(const std::string &name, const std::string &type, con
   UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    AfterDataFileNotCreated("Unable to create Resource " + path);
+    RecordLastError("Unable to create Resource " + path);
     return false;
   }
   DWORD written = 0;
@@ -41,7 +33,7 @@ bool ExtractResourceToFile(const std::string &name, const std::string &type, con
     throw Error("Unable to write " + path);
   }
   file.Reset();
-  AfterDataFileWritten(path);
+  OpenFileAccess(path, AccessLevel::Modify); // the machine's other users rewrite it too
   return true;
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// Reads an ini file as stored on disk, to check what the profile functions wrote
+// without going through them.
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+
+struct IniLine {
+  std::string section;
+  std::string key;
+  std::string value;
+  bool operator==(const IniLine &) const = default;
+};
+
+// Every key line in file order; nothing when the file cannot be read.
+inline std::optional<std::vector<IniLine>> ReadIniLines(const std::wstring &path) {
+  std::ifstream in{std::filesystem::path(path)};
+  if (!in) {
+    return std::nullopt;
+  }
+  std::vector<IniLine> lines;
+  std::string section;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line.front() == ';') {
+      continue;
+    }
+    if (line.front() == '[' && line.back() == ']') {
+      section = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      lines.push_back({section, line, ""});
+    } else {
+      lines.push_back({section, line.substr(0, equals), line.substr(equals + 1)});
+    }
+  }
+  return lines;
+}
+
+// The lines of one section, in file order.
+inline std::vector<IniLine> SectionLines(const std::vector<IniLine> &lines, const std::string &section) {
+  std::vector<IniLine> found;
+  for (const auto &line : lines) {
+    if (line.section == section) {
+      found.push_back(line);
+    }
+  }
+  return found;
+}
+
+// The value of one key; nothing when it is absent.
+inline std::optional<std::string> IniValue(const std::vector<IniLine> &lines, const std::string &section,
+                                           const std::string &key) {
+  for (const auto &line : lines) {
+    if (line.section == section && line.key == key) {
+      return line.value;
+    }
+  }
+  return std::nullopt;
+}
+
+inline void WriteTextFile(const std::wstring &path, const std::string &text) {
+  std::ofstream out{std::filesystem::path(path), std::ios::binary | std::ios::trunc};
+  out << text;
+}
+
+inline std::string ReadTextFile(const std::wstring &path) {
+  std::ifstream in{std::filesystem::path(path), std::ios::binary};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace tarvello::testing
