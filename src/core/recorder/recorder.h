@@ -63,7 +63,8 @@ public:
   // The bar's size: MediaPlayerBar::kWidth x kHeight.
   virtual void SetBarSize(int width, int height) = 0;
 
-  // Toolbar buttons btnsave and btnprop.
+  // Toolbar buttons btnsave and btnprop. An enabled btnsave marks a take not
+  // yet saved (saving and closing read it).
   virtual void SetSaveEnabled(bool enabled) = 0;
   [[nodiscard]] virtual bool SaveEnabled() const = 0;
   virtual void SetPropertiesEnabled(bool enabled) = 0;
