@@ -1,6 +1,10 @@
 #include "app/startup.h"
 
-#include "app/dialogs/dialogs.h"
+#include "app/dialogs/about.h"
+#include "app/dialogs/instructions.h"
+#include "app/dialogs/misc_messages.h"
+#include "app/dialogs/properties.h"
+#include "app/dialogs/saved.h"
 #include "app/recorder/main_window.h"
 #include "core/instance_name.h"
 #include "ui/application.h"

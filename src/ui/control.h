@@ -34,6 +34,12 @@ public:
   [[nodiscard]] bool Visible() const;
   void SetBounds(const Bounds &bounds);
 
+  // Notifications that a standard control sends to its parent (WM_COMMAND,
+  // WM_NOTIFY, scrolling, colours), handed back to the control's object.
+  virtual bool OnParentNotify(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT & /*result*/) {
+    return false;
+  }
+
 protected:
   // Takes the window over: names it and routes its messages to this object.
   void Attach(HWND handle);

@@ -201,7 +201,12 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   HWND handle = Handle();
+  if (LRESULT routed = 0; RouteToControl(message, wParam, lParam, routed)) {
+    return routed;
+  }
   switch (message) {
+  case DM_GETDEFID:
+    return MAKELRESULT(IDOK, DC_HASDEFID);
   case WM_CLOSE:
     if (modal_) {
       modalResult_ = mrCancel;
@@ -236,6 +241,42 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     break;
   }
   return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) {
+  HWND child = nullptr;
+  switch (message) {
+  case WM_COMMAND:
+    child = reinterpret_cast<HWND>(lParam);
+    if (child == nullptr && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+      // Enter or Esc: the form's default or cancel button, when it has one.
+      child = GetDlgItem(Handle(), LOWORD(wParam));
+      if (child == nullptr || !IsWindowEnabled(child)) {
+        return false;
+      }
+      wParam = MAKEWPARAM(LOWORD(wParam), BN_CLICKED);
+    }
+    break;
+  case WM_NOTIFY:
+    child = reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
+    break;
+  case WM_VSCROLL:
+  case WM_HSCROLL:
+  case WM_CTLCOLORSTATIC:
+  case WM_CTLCOLORBTN:
+  case WM_CTLCOLOREDIT:
+    child = reinterpret_cast<HWND>(lParam);
+    break;
+  default:
+    return false;
+  }
+  Control *control = child != nullptr ? ControlFromHandle(child) : nullptr;
+  if (control == nullptr || control == this) {
+    return false;
+  }
+  bool handled = false;
+  win32::RunHandler([&] { handled = control->OnParentNotify(message, wParam, lParam, result); });
+  return handled;
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -61,6 +61,7 @@ private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   bool QueryClose();
+  bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
   FormSpec spec_;
   win32::UniqueGdi<HFONT> font_;

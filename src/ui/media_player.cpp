@@ -8,7 +8,7 @@
 namespace tarvello::ui {
 
 namespace {
-const Picture &Glyph(int button) {
+const Picture &Glyph(BarButton button) {
   static const Picture play{
       "kk.........", "kGgk.......", "kGGggk.....", "kGGGGggk...", "kGGGGGGggk.", "kGGGGGGGGgk",
       "kGGGGGGggk.", "kGGGGggk...", "kGGggk.....", "kGgk.......", "kk.........",
@@ -22,52 +22,44 @@ const Picture &Glyph(int button) {
       "krrrrrrrrrk", "krrrrrrrrrk", ".krrrrrrrk.", ".kkrrrrrkk.", "...kkkkk...",
   };
   switch (button) {
-  case 0:
+  case BarButton::Play:
     return play;
-  case 1:
+  case BarButton::Stop:
     return stop;
-  default:
-    return record;
+  case BarButton::Record:
+    break;
   }
+  return record;
 }
 
-RECT ButtonRect(int button, const RECT &client) {
-  const int left = button * (MediaPlayer::kButtonWidth - 1);
-  return RECT{left, 0, left + MediaPlayer::kButtonWidth, client.bottom};
+RECT ButtonRect(int index, const RECT &client) {
+  const int left = index * (MediaPlayerBar::kButtonWidth - 1);
+  return RECT{left, 0, left + MediaPlayerBar::kButtonWidth, client.bottom};
+}
+
+std::optional<BarButton> ButtonUnder(LPARAM lParam) {
+  return MediaPlayerBar::ButtonAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 } // namespace
 
-std::optional<int> MediaPlayer::ButtonAt(LPARAM lParam) const {
-  RECT client{};
-  GetClientRect(Handle(), &client);
-  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  for (int button = 0; button < kButtons; ++button) {
-    RECT r = ButtonRect(button, client);
-    if (PtInRect(&r, at)) {
-      return button;
-    }
-  }
-  return std::nullopt;
-}
-
 void MediaPlayer::Paint(HDC dc, const RECT &client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  if (model_ == nullptr) {
+  if (bar_ == nullptr) {
     return;
   }
   const bool focused = GetFocus() == Handle();
-  for (int button = 0; button < kButtons; ++button) {
-    RECT r = ButtonRect(button, client);
-    const bool pressed = model_->PressedButton() == button;
-    const bool enabled = model_->ButtonEnabled(button);
+  for (int index = 0; index < static_cast<int>(kBarButtons.size()); ++index) {
+    const BarButton button = kBarButtons[static_cast<std::size_t>(index)];
+    RECT r = ButtonRect(index, client);
+    const bool pressed = bar_->ShownPressed() == button;
     FrameRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     DrawEdge(dc, &inner, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     const Picture &glyph = Glyph(button);
     const int shift = pressed ? 1 : 0;
     glyph.Draw(dc, (r.left + r.right - glyph.Width()) / 2 + shift,
-               (r.top + r.bottom - glyph.Height()) / 2 + shift, !enabled);
-    if (focused && model_->FocusedButton() == button) {
+               (r.top + r.bottom - glyph.Height()) / 2 + shift, !bar_->IsEnabled(button));
+    if (focused && bar_->Focused() == button) {
       RECT focus{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
       DrawFocusRect(dc, &focus);
     }
@@ -75,69 +67,88 @@ void MediaPlayer::Paint(HDC dc, const RECT &client) {
 }
 
 bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) {
-  if (model_ == nullptr) {
+  if (bar_ == nullptr) {
     return false;
   }
+  // Repaint after whatever the bar did, also when a handler raised an error.
+  struct RepaintAfter {
+    MediaPlayer *self;
+    ~RepaintAfter() { self->Invalidate(); }
+  };
   switch (message) {
   case WM_GETDLGCODE:
     result = DLGC_WANTARROWS | DLGC_WANTCHARS;
     return true;
   case WM_LBUTTONDOWN:
-  case WM_LBUTTONDBLCLK:
+  case WM_LBUTTONDBLCLK: {
+    const RepaintAfter repaint{this};
     SetFocus(Handle());
-    if (const auto button = ButtonAt(lParam)) {
-      mouseDown_ = true;
-      SetCapture(Handle());
-      model_->MouseDown(*button);
-      Refresh();
-    }
+    SetCapture(Handle());
+    bar_->MouseDown(ButtonUnder(lParam));
     return true;
+  }
   case WM_MOUSEMOVE:
-    if (mouseDown_) {
-      model_->MouseMove(ButtonAt(lParam));
-      Refresh();
+    if (GetCapture() == Handle()) {
+      const RepaintAfter repaint{this};
+      bar_->MouseMove(ButtonUnder(lParam));
     }
     return true;
   case WM_LBUTTONUP:
-    if (mouseDown_) {
-      mouseDown_ = false;
+    if (GetCapture() == Handle()) {
+      const RepaintAfter repaint{this};
+      releasing_ = true;
       ReleaseCapture();
-      const auto under = ButtonAt(lParam);
-      Refresh();
-      model_->MouseUp(under);
-      Invalidate();
+      releasing_ = false;
+      bar_->MouseUp(ButtonUnder(lParam));
     }
     return true;
   case WM_CAPTURECHANGED:
-    if (mouseDown_) {
-      mouseDown_ = false;
-      model_->CancelPress();
-      Invalidate();
+    if (!releasing_) {
+      // Losing the mouse (to a dialog, say) ends a held press without counting it.
+      const RepaintAfter repaint{this};
+      bar_->MouseUp(std::nullopt);
     }
     return true;
   case WM_KEYDOWN:
-    if (wParam == VK_SPACE || wParam == VK_LEFT || wParam == VK_RIGHT) {
-      model_->KeyDown(wParam == VK_SPACE ? BarKey::Space : wParam == VK_LEFT ? BarKey::Left : BarKey::Right);
-      Invalidate();
-      return true;
+  case WM_KEYUP: {
+    std::optional<BarKey> key;
+    if (wParam == VK_SPACE) {
+      key = BarKey::Space;
+    } else if (wParam == VK_LEFT) {
+      key = BarKey::Left;
+    } else if (wParam == VK_RIGHT) {
+      key = BarKey::Right;
     }
-    return false;
+    if (!key) {
+      return false;
+    }
+    const RepaintAfter repaint{this};
+    if (message == WM_KEYDOWN) {
+      bar_->KeyDown(*key);
+    } else {
+      bar_->KeyUp(*key);
+    }
+    return true;
+  }
+  case WM_CHAR:
+    return wParam == L' ';
   case WM_SETFOCUS:
   case WM_KILLFOCUS:
     Invalidate();
     return false;
-  case MM_MCINOTIFY:
+  case MM_MCINOTIFY: {
+    const RepaintAfter repaint{this};
     if (OnDeviceNotify) {
       OnDeviceNotify(wParam);
     }
-    Invalidate();
     return true;
+  }
   case kGetBarEnabled:
-    result = (model_->ButtonEnabled(0) ? 1 : 0) | (model_->ButtonEnabled(1) ? 2 : 0) |
-             (model_->ButtonEnabled(2) ? 4 : 0);
+    result = (bar_->IsEnabled(BarButton::Play) ? 1 : 0) | (bar_->IsEnabled(BarButton::Stop) ? 2 : 0) |
+             (bar_->IsEnabled(BarButton::Record) ? 4 : 0);
     return true;
   case kGetBarFocus:
-    result = model_->FocusedButton();
+    result = static_cast<LRESULT>(bar_->Focused());
     return true;
   default:
     return false;

@@ -40,7 +40,6 @@ COLORREF PaletteColour(char letter) {
   }
 }
 
-int Luminance(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
 } // namespace
 
 Picture::Picture(std::initializer_list<std::string_view> rows) {
@@ -62,12 +61,18 @@ void Picture::Draw(HDC dc, int left, int top, bool greyed) const {
   const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   if (greyed) {
-    // Highlight first, one pixel down and right, then the shadow over it.
+    // The outline only: pixels at the picture's edge, highlight first, one pixel
+    // down and right, then the shadow over it.
+    const auto opaque = [this](int x, int y) {
+      return x >= 0 && y >= 0 && x < width_ && y < height_ &&
+             pixels_[static_cast<std::size_t>(y * width_ + x)] != CLR_INVALID;
+    };
     for (int pass = 0; pass < 2; ++pass) {
       for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
-          const COLORREF c = pixels_[static_cast<std::size_t>(y * width_ + x)];
-          if (c != CLR_INVALID && Luminance(c) < 200) {
+          const bool edge = opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) ||
+                                             !opaque(x, y + 1));
+          if (edge) {
             SetPixelV(dc, left + x + (pass == 0 ? 1 : 0), top + y + (pass == 0 ? 1 : 0),
                       pass == 0 ? highlight : shadow);
           }

@@ -1,6 +1,21 @@
 #include "app/recorder/main_window.h"
 
+#include "app/dialogs/about.h"
+#include "app/dialogs/misc_messages.h"
+#include "app/dialogs/properties.h"
+#include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
+#include "app/startup.h"
+#include "core/errors.h"
+#include "core/paths.h"
+#include "ui/application.h"
+#include "win32/acl.h"
+#include "win32/app_paths.h"
+#include "win32/error_report.h"
+#include "win32/message_boxes.h"
+#include "win32/product_list.h"
+#include "win32/resources.h"
+#include "win32/unicode.h"
 
 namespace tarvello::app {
 
@@ -35,6 +50,8 @@ ui::Label::Style Bold(COLORREF colour, int pixelHeight, bool wordWrap = false) {
 
 ui::Label::Style CaptionStyle() { return {.autoSize = true}; }
 
+COLORREF ToColorref(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
+
 } // namespace
 
 TForm1::TForm1()
@@ -62,7 +79,13 @@ TForm1::TForm1()
       lblstereo("lblstereo", OnDisplay(kWhite, Alignment::Left, true)), lbaction("lbaction", Bold(kRed, 13)),
       pansave("pansave", DisplayPanelStyle()), Label10("Label10", Bold(kAqua, 13)),
       Label6("Label6", Bold(kWhite, 11, true)), Label11("Label11", Bold(kRed, 13)), mpRecorder("mpRecorder"),
-      Label2("Label2", CaptionStyle()), Label3("Label3", CaptionStyle()), Label5("Label5", CaptionStyle()) {}
+      Label2("Label2", CaptionStyle()), Label3("Label3", CaptionStyle()), Label5("Label5", CaptionStyle()),
+      sdrecorder({.fileName = "New recording",
+                  .defaultExtension = "wav",
+                  .filterName = "Wave file (.wav)",
+                  .filterPattern = "*.wav"}),
+      recorder_(device_, *this, *this, *this, notices_, win32::CurrentTempRecordingFile()),
+      bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {
   CreateControls();
@@ -112,10 +135,222 @@ void TForm1::CreateControls() {
   Label5.Create(form, 216, 184, 0, 0, "RECORD");
 
   tmEQ.SetInterval(125);
+  tmEQ.OnTimer = [this] { recorder_.tmEQTimer(); };
+
+  mpRecorder.SetBar(&bar_);
+  device_.SetOwner(mpRecorder.Handle());
+  mpRecorder.OnDeviceNotify = [this](WPARAM) { recorder_.mpRecorderNotify(); };
+  SetFocus(mpRecorder.Handle());
+
+  btnsave.OnClick = [this] { btnsaveClick(); };
+  btnprop.OnClick = [this] { btnpropClick(); };
+  SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
+  SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
+  btnclose.OnClick = [this] { btncloseClick(); };
 }
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate() {
+  // The shared routines note their own failures in the install marker; what
+  // escapes (the marker itself cannot be written) is reported and start-up goes on.
+  win32::RunHandler([] {
+    win32::RegisterProduct("Tarvello", "1.2.3", "Records sound from mic, line, or Internal", false, false,
+                           false, true);
+    if (win32::NeedsAccessFixup()) {
+      win32::FixupProgramAccess(win32::Paths().exeFileName);
+    }
+  });
+}
 
-void TForm1::FormShow() {}
+void TForm1::FormShow() { recorder_.FormShow(); }
+
+// --- Saving a take ---
+
+void TForm1::btnsaveClick() {
+  recorder_.StopRecorder();
+  if (!recorder_.LastSavePath.empty()) {
+    sdrecorder.SetInitialDir(recorder_.LastSavePath);
+  }
+  if (!sdrecorder.Execute(Handle())) {
+    return;
+  }
+  SaveRecording();
+}
+
+bool TForm1::SaveRecording() {
+  auto &application = ui::Application::Instance();
+  pansave.SetVisible(true);
+  SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetEnabled(false);
+  // Whatever happens, the window comes back as it was.
+  struct Restore {
+    TForm1 &form;
+    ~Restore() {
+      form.SetEnabled(true);
+      form.pansave.SetVisible(false);
+      ui::Application::Instance().SetBusyCursor(false);
+    }
+  } restore{*this};
+  application.ProcessMessages();
+  application.SetBusyCursor(true);
+
+  bool result = true;
+  if (!recorder_.DeviceReady) {
+    return result;
+  }
+  Tfmsaved &fmsaved = *Windows().fmsaved;
+  bool deviceSaved = false;
+  try {
+    device_.SetWait(true);
+    deviceSaved = device_.Save();
+  } catch (const EMCIDeviceError &) {
+    deviceSaved = false;
+  }
+  if (!deviceSaved) {
+    // The take stays where it is: nothing is copied, and a close waiting on
+    // this save does not go ahead.
+    fmsaved.Report("Device error", "Your wave file could not been saved!", false);
+    return false;
+  }
+  application.SetBusyCursor(true);
+  const std::string &target = sdrecorder.FileName();
+  const std::string temp = win32::CurrentTempRecordingFile();
+  if (CopyFileW(win32::Widen(temp).c_str(), win32::Widen(target).c_str(), FALSE)) {
+    application.SetBusyCursor(true);
+    recorder_.LastSavePath = target.substr(0, target.rfind('\\') + 1);
+    btnsave.SetEnabled(false);
+    fmsaved.Report("File saved", "Your wave file has now been saved.", true);
+  } else {
+    fmsaved.Report("File error", "Your wave file could not been saved!", false);
+    result = false;
+  }
+  return result;
+}
+
+// --- Closing ---
+
+void TForm1::btncloseClick() { Close(); }
+
+void TForm1::FormCloseQuery(bool &canClose) {
+  if (recorder_.Recording) {
+    win32::WarningBox("Recording",
+                      "The Tarvello is still recording and can not close! Please\nstop the recorder "
+                      "first and then close the program.");
+    canClose = false;
+    return;
+  }
+  recorder_.StopRecorder();
+  if (btnsave.Enabled() &&
+      win32::QuestionBox(
+          "Save file",
+          "This wave file has not been saved. Do you want to save it\nbefore closing the Tarvello?")) {
+    canClose = sdrecorder.Execute(Handle()) && SaveRecording();
+  }
+  if (canClose) {
+    if (recorder_.DeviceReady) {
+      try {
+        device_.Close();
+      } catch (const EMCIDeviceError &) {
+      }
+    }
+    DeleteFileW(win32::Widen(win32::CurrentTempRecordingFile()).c_str());
+  }
+}
+
+void TForm1::FormClose() { SaveSettings(); }
+
+// --- Settings and the toolbar's dialogs ---
+
+void TForm1::LoadSettings() { settings::LoadSettings(settingsStore_, *this); }
+
+void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
+
+void TForm1::btnpropClick() {
+  Tfmproperties &fmproperties = *Windows().fmproperties;
+  if (fmproperties.ShowModal() == ui::mrOk) {
+    if (fmproperties.ResetDefaultMessages()) {
+      recorder_.ShowVolumeNotice = true;
+      recorder_.ShowRecordNotice = true;
+    }
+    SaveSettings();
+  }
+  LoadSettings();
+  fmproperties.ClearResetDefaultMessages();
+}
+
+void TForm1::SpeedButton2Click() {
+  if (recorder_.Recording && !AskNotice(notices_, kVolumeNotice, recorder_.ShowVolumeNotice)) {
+    return;
+  }
+  const std::string &systemDir = win32::Paths().systemDir;
+  win32::ShellOpen(systemDir + "sndvol32.exe", "", systemDir);
+}
+
+void TForm1::SpeedButton1Click() { Windows().aboutBox->ShowModal(); }
+
+void TForm1::SetRgpropertiesItemIndex(std::int32_t index) { Windows().fmproperties->SetQualityIndex(index); }
+void TForm1::SetUdminPosition(std::int16_t minutes) { Windows().fmproperties->SetMinutesPosition(minutes); }
+void TForm1::SetUdsecPosition(std::int16_t seconds) { Windows().fmproperties->SetSecondsPosition(seconds); }
+std::int32_t TForm1::RgpropertiesItemIndex() const { return Windows().fmproperties->QualityIndex(); }
+std::int16_t TForm1::UdminPosition() const { return Windows().fmproperties->MinutesPosition(); }
+std::int16_t TForm1::UdsecPosition() const { return Windows().fmproperties->SecondsPosition(); }
+
+// --- The controls as the recorder drives them ---
+
+void TForm1::SetActionCaption(std::string_view caption) { lbaction.SetCaption(std::string(caption)); }
+void TForm1::SetActionTextColour(Rgb colour) { lbaction.SetTextColour(ToColorref(colour)); }
+void TForm1::SetActionBackground(Rgb colour) { lbaction.SetBackground(ToColorref(colour)); }
+
+void TForm1::SetBarEnabled(BarButtons buttons) {
+  bar_.SetEnabled(buttons);
+  mpRecorder.Invalidate();
+}
+
+void TForm1::SetBarSize(int width, int height) { mpRecorder.SetBounds({11, 159, width, height}); }
+
+ui::Label &TForm1::DisplayLabelControl(DisplayLabel label) {
+  switch (label) {
+  case DisplayLabel::lblss:
+    return lblss;
+  case DisplayLabel::lblmm:
+    return lblmm;
+  case DisplayLabel::lblmmin:
+    return lblmmin;
+  case DisplayLabel::lblmsec:
+    return lblmsec;
+  case DisplayLabel::lblquality:
+    return lblquality;
+  case DisplayLabel::lblstereo:
+    break;
+  }
+  return lblstereo;
+}
+
+void TForm1::SetLabel(DisplayLabel label, std::string_view text) {
+  DisplayLabelControl(label).SetCaption(std::string(text));
+}
+
+void TForm1::RefreshLabel(DisplayLabel label) { DisplayLabelControl(label).Refresh(); }
+
+void TForm1::SetPenColour(Rgb colour) { imeq.GetCanvas().SetPenColour(ToColorref(colour)); }
+
+void TForm1::LineTo(int x, int y) {
+  imeq.GetCanvas().LineTo(x, y);
+  // The image shows the new drawing when it is next painted.
+  imeq.Invalidate();
+}
+
+bool TForm1::ExtractResourceToFile(const std::string &name, const std::string &type,
+                                   const std::string &path) {
+  return win32::ExtractResourceToFile(name, type, path);
+}
+
+// --- The notice window ---
+
+void NoticeWindow::SetWarning(std::string_view text) { Windows().fmmessage->SetWarning(text); }
+void NoticeWindow::SetQuestion(std::string_view text) { Windows().fmmessage->SetQuestion(text); }
+void NoticeWindow::SetCaption(std::string_view text) { Windows().fmmessage->SetCaption(text); }
+void NoticeWindow::SetDoNotShowAgain(bool ticked) { Windows().fmmessage->SetDoNotShowAgain(ticked); }
+bool NoticeWindow::DoNotShowAgain() const { return Windows().fmmessage->DoNotShowAgain(); }
+ModalResult NoticeWindow::ShowModal() { return Windows().fmmessage->ShowModal(); }
 
 } // namespace tarvello::app

@@ -1,28 +1,113 @@
 #pragma once
-// The main window: the recorder.
+// The main window: the recorder, its display, saving a take and closing.
 
+#include "core/recorder/button_bar.h"
+#include "core/recorder/notice.h"
+#include "core/recorder/recorder.h"
+#include "core/settings/settings_store.h"
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/media_player.h"
 #include "ui/panel.h"
+#include "ui/save_dialog.h"
 #include "ui/speed_button.h"
 #include "ui/timer.h"
+#include "win32/registry_settings.h"
+#include "win32/wave_device.h"
 
 namespace tarvello::app {
 
-class TForm1 final : public ui::Form {
+// The notice window, reached when it is used: it is created after the main window.
+class NoticeWindow final : public NoticeDialog {
+public:
+  void SetWarning(std::string_view text) override;
+  void SetQuestion(std::string_view text) override;
+  void SetCaption(std::string_view text) override;
+  void SetDoNotShowAgain(bool ticked) override;
+  [[nodiscard]] bool DoNotShowAgain() const override;
+  ModalResult ShowModal() override;
+};
+
+class TForm1 final : public ui::Form,
+                     private RecorderWindow,
+                     private BarCanvas,
+                     private TemplateWriter,
+                     private settings::SettingsTarget {
 public:
   TForm1();
 
 protected:
   void OnCreate() override;
   void OnShow() override { FormShow(); }
+  void OnCloseQuery(bool &canClose) override { FormCloseQuery(canClose); }
+  void OnClose() override { FormClose(); }
 
 private:
   void CreateControls();
+
+  // Events.
   void FormCreate();
   void FormShow();
+  void FormCloseQuery(bool &canClose);
+  void FormClose();
+  void btnsaveClick();
+  void btnpropClick();
+  void SpeedButton2Click();
+  void SpeedButton1Click();
+  void btncloseClick();
+
+  // Saves the take to the save dialog's file name and reports how it went;
+  // false when the take was not saved, so that a close waiting on it is cancelled.
+  bool SaveRecording();
+  void SaveSettings();
+
+  // RecorderWindow: the controls as the recorder drives them.
+  void LoadSettings() override;
+  void SetActionCaption(std::string_view caption) override;
+  void SetActionTextColour(Rgb colour) override;
+  void SetActionBackground(Rgb colour) override;
+  void SetBarEnabled(BarButtons buttons) override;
+  void SetBarSize(int width, int height) override;
+  void SetSaveEnabled(bool enabled) override { btnsave.SetEnabled(enabled); }
+  [[nodiscard]] bool SaveEnabled() const override { return btnsave.Enabled(); }
+  void SetPropertiesEnabled(bool enabled) override { btnprop.SetEnabled(enabled); }
+  void SetTimerEnabled(bool enabled) override { tmEQ.SetEnabled(enabled); }
+  [[nodiscard]] bool TimerEnabled() const override { return tmEQ.Enabled(); }
+  void SetLabel(DisplayLabel label, std::string_view text) override;
+  void RefreshLabel(DisplayLabel label) override;
+  void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
+
+  // BarCanvas: the bar image's canvas.
+  void SetPenColour(Rgb colour) override;
+  void SetPenWidth(int width) override { imeq.GetCanvas().SetPenWidth(width); }
+  void MoveTo(int x, int y) override { imeq.GetCanvas().MoveTo(x, y); }
+  void LineTo(int x, int y) override;
+  void Refresh() override { imeq.GetCanvas().Refresh(); }
+
+  // TemplateWriter.
+  bool ExtractResourceToFile(const std::string &name, const std::string &type,
+                             const std::string &path) override;
+
+  // SettingsTarget: the recorder's settings fields and the properties dialog.
+  void SetQuality(std::int32_t quality) override { recorder_.Quality = quality; }
+  void SetMaxMinutes(std::int32_t minutes) override { recorder_.MaxMinutes = minutes; }
+  void SetMaxSeconds(std::int32_t seconds) override { recorder_.MaxSeconds = seconds; }
+  void SetShowVolumeNotice(bool show) override { recorder_.ShowVolumeNotice = show; }
+  void SetShowRecordNotice(bool show) override { recorder_.ShowRecordNotice = show; }
+  void SetLastSavePath(const std::string &folder) override { recorder_.LastSavePath = folder; }
+  [[nodiscard]] bool ShowVolumeNotice() const override { return recorder_.ShowVolumeNotice; }
+  [[nodiscard]] bool ShowRecordNotice() const override { return recorder_.ShowRecordNotice; }
+  [[nodiscard]] std::string LastSavePath() const override { return recorder_.LastSavePath; }
+  void SetRgpropertiesItemIndex(std::int32_t index) override;
+  void SetUdminPosition(std::int16_t minutes) override;
+  void SetUdsecPosition(std::int16_t seconds) override;
+  [[nodiscard]] std::int32_t RgpropertiesItemIndex() const override;
+  [[nodiscard]] std::int16_t UdminPosition() const override;
+  [[nodiscard]] std::int16_t UdsecPosition() const override;
+  void ShowRecordSettings() override { recorder_.ShowRecordSettings(); }
+
+  ui::Label &DisplayLabelControl(DisplayLabel label);
 
   // The toolbar.
   ui::Panel Panel2;
@@ -63,6 +148,13 @@ private:
   ui::Label Label5;
 
   ui::Timer tmEQ;
+  ui::SaveDialog sdrecorder;
+
+  NoticeWindow notices_;
+  win32::RegistrySettingsStore settingsStore_;
+  win32::WinmmWaveDevice device_;
+  Recorder recorder_;
+  MediaPlayerBar bar_;
 };
 
 } // namespace tarvello::app
