@@ -1,6 +1,7 @@
 // The main window as a person sees it: every control where the layout puts it,
 // with its text and enabled state, read back from the running program by name.
 #include "support/program.h"
+#include "support/ui_driver.h"
 #include "win32/unicode.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@ using namespace std::chrono_literals;
 using testing::RunningProgram;
 
 constexpr int kAny = -1; // sized to fit its text
-constexpr UINT kGetBarEnabled = WM_APP + 0x201;
-constexpr UINT kGetTextColour = WM_APP + 0x101;
-constexpr UINT kGetBackground = WM_APP + 0x102;
 
 struct Expected {
   const char *name;
@@ -127,16 +125,91 @@ TEST_F(MainWindow, ToolbarButtonsCarryTheirHints) {
 TEST_F(MainWindow, StartsStoppedWithOnlyRecordEnabledOnTheBar) {
   HWND bar = testing::FindControl(window, "mpRecorder");
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(SendMessageW(bar, kGetBarEnabled, 0, 0), 4); // Record only
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
   HWND status = testing::FindControl(window, "lbaction");
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(status, kGetTextColour, 0, 0)), RGB(255, 0, 0));
-  EXPECT_EQ(static_cast<COLORREF>(SendMessageW(status, kGetBackground, 0, 0)), RGB(0, 0, 0));
+  EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
+  EXPECT_EQ(testing::Background(status), RGB(0, 0, 0));
   // The display's bar image is black from the start.
   HDC screen = GetDC(nullptr);
   RECT image{};
   GetWindowRect(testing::FindControl(window, "imeq"), &image);
   EXPECT_EQ(GetPixel(screen, image.left + 125, image.top + 23), RGB(0, 0, 0));
   ReleaseDC(nullptr, screen);
+}
+
+// The bar: only enabled buttons count; a press is the mouse going down and up
+// over the same button, or Space on the focused one; Left and Right move the focus.
+class ButtonBar : public MainWindow {
+protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    bar = testing::FindControl(window, "mpRecorder");
+    status = testing::FindControl(window, "lbaction");
+    ASSERT_NE(bar, nullptr);
+  }
+  // A counted press of Record shows the record notice first.
+  HWND Notice(std::chrono::milliseconds timeout) {
+    return testing::WaitForDialog(*program, L"Record Notice:", timeout);
+  }
+  // Answers the notice with the close box: the press ends there and nothing changes.
+  void Decline(HWND notice) {
+    PostMessageW(notice, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  }
+  void ExpectUnchanged() {
+    EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
+    EXPECT_EQ(testing::WindowText(status), L"STOPPED");
+  }
+  HWND bar = nullptr;
+  HWND status = nullptr;
+};
+
+TEST_F(ButtonBar, PressesOnDisabledButtonsDoNothing) {
+  testing::ClickBar(bar, testing::Bar::Play);
+  testing::ClickBar(bar, testing::Bar::Stop);
+  EXPECT_EQ(Notice(1500ms), nullptr);
+  ExpectUnchanged();
+  // Space on the focused Play button, which is disabled.
+  EXPECT_EQ(SendMessageW(bar, testing::kGetBarFocus, 0, 0), static_cast<int>(testing::Bar::Play));
+  testing::PressKey(bar, VK_SPACE);
+  EXPECT_EQ(Notice(1500ms), nullptr);
+  ExpectUnchanged();
+}
+
+TEST_F(ButtonBar, AMouseMovedOffBeforeTheReleaseCancelsThePress) {
+  PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(230, 12)); // on Record
+  PostMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 12));    // off to Play
+  PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(40, 12));
+  EXPECT_EQ(Notice(1500ms), nullptr);
+  ExpectUnchanged();
+
+  // Down and up over the same enabled button counts.
+  testing::ClickBar(bar, testing::Bar::Record);
+  HWND notice = Notice(10s);
+  ASSERT_NE(notice, nullptr);
+  Decline(notice);
+  ExpectUnchanged();
+}
+
+TEST_F(ButtonBar, ArrowsMoveTheFocusAndSpacePressesTheFocusedButton) {
+  testing::PressKey(bar, VK_RIGHT);
+  testing::PressKey(bar, VK_RIGHT);
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return SendMessageW(bar, testing::kGetBarFocus, 0, 0) == static_cast<int>(testing::Bar::Record);
+  }));
+  testing::PressKey(bar, VK_RIGHT); // no wrap-around
+  testing::PressKey(bar, VK_LEFT);
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return SendMessageW(bar, testing::kGetBarFocus, 0, 0) == static_cast<int>(testing::Bar::Stop);
+  }));
+  testing::PressKey(bar, VK_SPACE); // Stop is disabled
+  EXPECT_EQ(Notice(1500ms), nullptr);
+  testing::PressKey(bar, VK_RIGHT);
+  testing::PressKey(bar, VK_SPACE);
+  HWND notice = Notice(10s);
+  ASSERT_NE(notice, nullptr);
+  Decline(notice);
+  ExpectUnchanged();
 }
 
 } // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Driving the running program's windows the way a person does: clicks and keys
+// as real window messages, dialogs answered through their own buttons.
+
+#include "support/program.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace tarvello::testing {
+
+// The bar's buttons, left to right, and the custom messages the bar answers.
+enum class Bar { Play = 0, Stop = 1, Record = 2 };
+inline constexpr UINT kGetBarEnabled = WM_APP + 0x201; // bit 0 Play, 1 Stop, 2 Record
+inline constexpr UINT kGetBarFocus = WM_APP + 0x202;
+inline constexpr UINT kGetTextColour = WM_APP + 0x101;
+inline constexpr UINT kGetBackground = WM_APP + 0x102;
+inline constexpr int kBarEnabledPlay = 1;
+inline constexpr int kBarEnabledStop = 2;
+inline constexpr int kBarEnabledRecord = 4;
+
+// A left click (down, then up) at client coordinates of `window`.
+void ClickAt(HWND window, int x, int y);
+// A left click in the middle of a control.
+void Click(HWND control);
+// A click on one of the bar's buttons.
+void ClickBar(HWND bar, Bar button);
+// A key press (down, then up) sent to `window`.
+void PressKey(HWND window, WPARAM virtualKey);
+
+// The enabled buttons of the bar, as the kBarEnabled* bits.
+int BarEnabled(HWND bar);
+
+// The visible top-level window of the program with this caption, waited for.
+HWND WaitForDialog(RunningProgram &program, const std::wstring &caption,
+                   std::chrono::milliseconds timeout = 20s);
+// Waits until `window` is hidden or gone.
+bool WaitUntilClosed(HWND window, std::chrono::milliseconds timeout = 20s);
+
+// Presses a button of one of our dialogs, found by the name the program gives it.
+void PressDialogButton(HWND dialog, const std::string &buttonName);
+// Answers a system message box (#32770) with IDOK, IDYES, IDNO...
+void AnswerMessageBox(HWND box, int button);
+// The message of a system message box.
+std::wstring MessageBoxText(HWND box);
+
+// Types `fileName` into the open save dialog's name field and confirms it.
+void SaveDialogEnterName(HWND dialog, const std::wstring &fileName);
+
+// A control's text colour and background (our labels answer these).
+COLORREF TextColour(HWND label);
+COLORREF Background(HWND label);
+
+} // namespace tarvello::testing
