@@ -1,0 +1,567 @@
+#include "win32/wave_device.h"
+
+#include "core/wave/device_errors.h"
+#include "core/wave/wave_file.h"
+#include "win32/handles.h"
+#include "win32/unicode.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace tarvello::win32 {
+
+namespace {
+
+using wave::WaveDeviceFailure;
+namespace mci = wave::mci;
+
+static_assert(mci::kFileNotFound == MCIERR_FILE_NOT_FOUND && mci::kInvalidFile == MCIERR_INVALID_FILE &&
+              mci::kFileRead == MCIERR_FILE_READ && mci::kFileWrite == MCIERR_FILE_WRITE &&
+              mci::kFileNotSaved == MCIERR_FILE_NOT_SAVED && mci::kHardware == MCIERR_HARDWARE &&
+              mci::kOutOfMemory == MCIERR_OUT_OF_MEMORY && mci::kWaveInputsInUse == MCIERR_WAVE_INPUTSINUSE &&
+              mci::kWaveOutputsInUse == MCIERR_WAVE_OUTPUTSINUSE &&
+              mci::kWaveInputsUnsuitable == MCIERR_WAVE_INPUTSUNSUITABLE &&
+              mci::kWaveOutputsUnsuitable == MCIERR_WAVE_OUTPUTSUNSUITABLE &&
+              mci::kWaveInputUnspecified == MCIERR_WAVE_INPUTUNSPECIFIED &&
+              mci::kWaveOutputUnspecified == MCIERR_WAVE_OUTPUTUNSPECIFIED);
+static_assert(wave::mmsys::kAllocated == MMSYSERR_ALLOCATED && wave::mmsys::kBadFormat == WAVERR_BADFORMAT &&
+              wave::mmsys::kBadDeviceId == MMSYSERR_BADDEVICEID &&
+              wave::mmsys::kNoDriver == MMSYSERR_NODRIVER && wave::mmsys::kNoMemory == MMSYSERR_NOMEM);
+static_assert(static_cast<unsigned>(NotifyOutcome::Successful) == MCI_NOTIFY_SUCCESSFUL &&
+              static_cast<unsigned>(NotifyOutcome::Superseded) == MCI_NOTIFY_SUPERSEDED &&
+              static_cast<unsigned>(NotifyOutcome::Aborted) == MCI_NOTIFY_ABORTED &&
+              static_cast<unsigned>(NotifyOutcome::Failure) == MCI_NOTIFY_FAILURE);
+
+// About a tenth of a second of sound per buffer, eight buffers: the capture
+// stream is never starved while the thread writes one to the file.
+constexpr std::size_t kBufferCount = 8;
+constexpr std::uint32_t kCopyChunk = 64 * 1024;
+
+// ---- Files ----
+
+unsigned FileErrorCode(DWORD error, unsigned otherwise) {
+  switch (error) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_INVALID_DRIVE:
+    return mci::kFileNotFound;
+  default:
+    return otherwise;
+  }
+}
+
+UniqueFile OpenFile(const std::string &path, DWORD access, DWORD share, DWORD disposition,
+                    unsigned otherwise) {
+  UniqueFile file(
+      CreateFileW(Widen(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    throw WaveDeviceFailure(FileErrorCode(GetLastError(), otherwise));
+  }
+  return file;
+}
+
+std::uint64_t FileSize(HANDLE file, unsigned failure) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) {
+    throw WaveDeviceFailure(failure);
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool SeekTo(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool WriteAll(HANDLE file, const void *bytes, std::uint32_t count) {
+  DWORD written = 0;
+  return WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+bool ReadAll(HANDLE file, void *bytes, std::uint32_t count) {
+  DWORD read = 0;
+  return ReadFile(file, bytes, count, &read, nullptr) && read == count;
+}
+
+void WriteAt(HANDLE file, std::uint64_t offset, const void *bytes, std::uint32_t count) {
+  if (!SeekTo(file, offset) || !WriteAll(file, bytes, count)) {
+    throw WaveDeviceFailure(mci::kFileWrite);
+  }
+}
+
+std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+// Whether two names lead to one file (letter case, short names, relative paths).
+bool SameFile(const std::string &a, const std::string &b) {
+  auto identity = [](const std::string &path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+    UniqueFile file(CreateFileW(Widen(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !GetFileInformationByHandle(file.Get(), &info)) {
+      return std::nullopt;
+    }
+    return info;
+  };
+  if (a == b) {
+    return true;
+  }
+  const auto ia = identity(a);
+  const auto ib = identity(b);
+  return ia && ib && ia->dwVolumeSerialNumber == ib->dwVolumeSerialNumber &&
+         ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
+}
+
+WAVEFORMATEX ToWaveFormat(const wave::PcmFormat &f) {
+  return {WAVE_FORMAT_PCM, f.channels, f.samplesPerSecond, f.averageBytesPerSecond, f.blockAlign,
+          f.bitsPerSample, 0};
+}
+
+std::uint32_t BufferBytes(const wave::PcmFormat &f) {
+  return std::max<std::uint32_t>(f.samplesPerSecond / 10, 1) * f.blockAlign;
+}
+
+// ---- Sound streams: a device handle with its prepared buffers ----
+
+// The system's wave input or output functions, as one type for the streams below.
+struct InputApi {
+  using Handle = HWAVEIN;
+  static unsigned ErrorCode(MMRESULT r) { return wave::InputErrorCode(r); }
+  static MMRESULT Open(Handle *h, const WAVEFORMATEX *f, HANDLE event) {
+    return waveInOpen(h, WAVE_MAPPER, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+  }
+  static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveInPrepareHeader(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveInUnprepareHeader(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Reset(Handle h) { return waveInReset(h); }
+  static MMRESULT Close(Handle h) { return waveInClose(h); }
+};
+
+struct OutputApi {
+  using Handle = HWAVEOUT;
+  static unsigned ErrorCode(MMRESULT r) { return wave::OutputErrorCode(r); }
+  static MMRESULT Open(Handle *h, const WAVEFORMATEX *f, HANDLE event) {
+    return waveOutOpen(h, WAVE_MAPPER, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+  }
+  static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveOutPrepareHeader(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveOutUnprepareHeader(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Reset(Handle h) { return waveOutReset(h); }
+  static MMRESULT Close(Handle h) { return waveOutClose(h); }
+};
+
+// Opens the device on the format, signalling `event` whenever a buffer is done,
+// and prepares the buffers; closing returns every buffer and releases the device.
+template <typename Api> class SoundStream {
+public:
+  SoundStream(const wave::PcmFormat &format, HANDLE event) {
+    const WAVEFORMATEX wf = ToWaveFormat(format);
+    if (const MMRESULT r = Api::Open(&handle_, &wf, event); r != MMSYSERR_NOERROR) {
+      handle_ = nullptr;
+      throw WaveDeviceFailure(Api::ErrorCode(r));
+    }
+    const std::uint32_t bytes = BufferBytes(format);
+    bufferSize_ = bytes;
+    memory_.assign(kBufferCount, std::vector<char>(bytes));
+    headers_.resize(kBufferCount);
+    for (std::size_t i = 0; i < kBufferCount; ++i) {
+      headers_[i] = WAVEHDR{memory_[i].data(), bytes, 0, 0, 0, 0, nullptr, 0};
+      if (const MMRESULT r = Api::Prepare(handle_, &headers_[i]); r != MMSYSERR_NOERROR) {
+        Close();
+        throw WaveDeviceFailure(Api::ErrorCode(r));
+      }
+      prepared_ = i + 1;
+    }
+  }
+  SoundStream(const SoundStream &) = delete;
+  SoundStream &operator=(const SoundStream &) = delete;
+  ~SoundStream() { Close(); }
+
+  [[nodiscard]] typename Api::Handle Handle() const { return handle_; }
+  [[nodiscard]] std::uint32_t BufferSize() const { return bufferSize_; }
+  WAVEHDR &Buffer(std::size_t i) { return headers_[i % kBufferCount]; }
+  // Returns every queued buffer, marked done; the data they hold stays readable.
+  void Reset() {
+    if (handle_ != nullptr) {
+      Api::Reset(handle_);
+    }
+  }
+  void Close() {
+    if (handle_ == nullptr) {
+      return;
+    }
+    Api::Reset(handle_);
+    for (std::size_t i = 0; i < prepared_; ++i) {
+      Api::Unprepare(handle_, &headers_[i]);
+    }
+    prepared_ = 0;
+    Api::Close(handle_);
+    handle_ = nullptr;
+  }
+
+private:
+  typename Api::Handle handle_ = nullptr;
+  std::vector<std::vector<char>> memory_;
+  std::vector<WAVEHDR> headers_;
+  std::size_t prepared_ = 0;
+  std::uint32_t bufferSize_ = 0;
+};
+
+bool Done(const WAVEHDR &buffer) { return (buffer.dwFlags & WHDR_DONE) != 0; }
+void ClearDone(WAVEHDR &buffer) { buffer.dwFlags &= ~static_cast<DWORD>(WHDR_DONE); }
+
+// ---- Runs ----
+
+// What the two runs share: the events, the thread and the way a run ends.
+class ThreadedRun : public wave::WaveRun {
+public:
+  explicit ThreadedRun(wave::RunEnded ended)
+      : ready_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+        stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), ended_(std::move(ended)) {
+    if (!ready_ || !stop_) {
+      throw WaveDeviceFailure(mci::kOutOfMemory);
+    }
+  }
+
+  std::uint32_t Finish() noexcept override {
+    SetEvent(stop_.Get());
+    WaitForEnd();
+    return Bytes();
+  }
+  void WaitForEnd() noexcept override {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+
+protected:
+  // Each derived destructor calls Finish before its own members go.
+  void StartThread() {
+    thread_ = std::thread([this] { Work(); });
+  }
+  // Waits for a finished buffer; false once a stop is asked for.
+  bool WaitForBuffer() const {
+    const HANDLE handles[] = {stop_.Get(), ready_.Get()};
+    return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+  }
+  [[nodiscard]] HANDLE ReadyEvent() const { return ready_.Get(); }
+  void EndedByItself(NotifyOutcome outcome) const { ended_(outcome); }
+
+private:
+  virtual void Work() noexcept = 0;
+  [[nodiscard]] virtual std::uint32_t Bytes() const noexcept = 0;
+
+  UniqueHandle ready_;
+  UniqueHandle stop_;
+  wave::RunEnded ended_;
+  std::thread thread_;
+};
+
+// Streams the captured sound into the element file, buffer by buffer.
+class CaptureRun final : public ThreadedRun {
+public:
+  CaptureRun(UniqueFile file, const wave::PcmFormat &format, std::uint32_t capacity, wave::RunEnded ended)
+      : ThreadedRun(std::move(ended)), file_(std::move(file)), blockAlign_(format.blockAlign),
+        capacity_(capacity), input_(std::in_place, format, ReadyEvent()) {
+    for (std::size_t i = 0; i < kBufferCount; ++i) {
+      if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
+          r != MMSYSERR_NOERROR) {
+        throw WaveDeviceFailure(wave::InputErrorCode(r));
+      }
+    }
+    if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
+      throw WaveDeviceFailure(wave::InputErrorCode(r));
+    }
+    StartThread();
+  }
+  ~CaptureRun() override { Finish(); }
+
+private:
+  void Work() noexcept override {
+    std::optional<NotifyOutcome> end;
+    while (!end && WaitForBuffer()) {
+      for (WAVEHDR *buffer = &input_->Buffer(next_); Done(*buffer); buffer = &input_->Buffer(next_)) {
+        if (!Keep(*buffer)) {
+          end = NotifyOutcome::Failure;
+        } else if (written_ == capacity_) {
+          end = NotifyOutcome::Successful; // the file can hold no more
+        } else if (waveInAddBuffer(input_->Handle(), buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+          end = NotifyOutcome::Failure;
+        }
+        ++next_;
+        if (end) {
+          break;
+        }
+      }
+    }
+    // The sound captured up to the stop, in the order it came.
+    input_->Reset();
+    for (std::size_t i = 0; i < kBufferCount && !end; ++i, ++next_) {
+      WAVEHDR &buffer = input_->Buffer(next_);
+      if (Done(buffer) && !Keep(buffer)) {
+        end = NotifyOutcome::Failure;
+      }
+    }
+    input_.reset();
+    file_.Reset();
+    if (end) {
+      EndedByItself(*end);
+    }
+  }
+
+  // Writes the buffer's whole frames, as far as the file can hold them.
+  bool Keep(WAVEHDR &buffer) {
+    ClearDone(buffer);
+    std::uint32_t bytes = buffer.dwBytesRecorded - buffer.dwBytesRecorded % blockAlign_;
+    bytes = std::min(bytes, capacity_ - written_);
+    buffer.dwBytesRecorded = 0;
+    if (bytes == 0) {
+      return true;
+    }
+    if (!WriteAll(file_.Get(), buffer.lpData, bytes)) {
+      return false;
+    }
+    written_ += bytes;
+    return true;
+  }
+  [[nodiscard]] std::uint32_t Bytes() const noexcept override { return written_; }
+
+  UniqueFile file_;
+  std::uint16_t blockAlign_;
+  std::uint32_t capacity_;
+  std::uint32_t written_ = 0;
+  std::size_t next_ = 0;
+  std::optional<SoundStream<InputApi>> input_;
+};
+
+// Streams the take from the element file to the output, buffer by buffer.
+class PlaybackRun final : public ThreadedRun {
+public:
+  PlaybackRun(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes, wave::RunEnded ended)
+      : ThreadedRun(std::move(ended)), file_(std::move(file)), toRead_(bytes),
+        output_(std::in_place, format, ReadyEvent()) {
+    for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
+      if (!Queue(output_->Buffer(i))) {
+        throw WaveDeviceFailure(readFailed_ ? mci::kFileRead : mci::kHardware);
+      }
+    }
+    StartThread();
+  }
+  ~PlaybackRun() override { Finish(); }
+
+private:
+  void Work() noexcept override {
+    std::optional<NotifyOutcome> end;
+    if (queued_ == 0) {
+      end = NotifyOutcome::Successful;
+    }
+    while (!end && WaitForBuffer()) {
+      for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
+        ClearDone(*buffer);
+        played_ += buffer->dwBufferLength;
+        --queued_;
+        ++next_;
+        if (toRead_ > 0 && !Queue(*buffer)) {
+          end = NotifyOutcome::Failure;
+          break;
+        }
+        if (queued_ == 0) {
+          end = NotifyOutcome::Successful; // played to its end
+          break;
+        }
+      }
+    }
+    if (!end) {
+      // Stopped: what has been heard so far, by the device's own count.
+      MMTIME time{};
+      time.wType = TIME_BYTES;
+      if (waveOutGetPosition(output_->Handle(), &time, sizeof(time)) == MMSYSERR_NOERROR &&
+          time.wType == TIME_BYTES) {
+        played_ = std::max(played_, std::min<std::uint32_t>(time.u.cb, sent_));
+      }
+    }
+    output_.reset();
+    file_.Reset();
+    if (end) {
+      EndedByItself(*end);
+    }
+  }
+
+  // Fills the buffer from the file and sends it out.
+  bool Queue(WAVEHDR &buffer) {
+    const std::uint32_t bytes = std::min(output_->BufferSize(), toRead_);
+    if (!ReadAll(file_.Get(), buffer.lpData, bytes)) {
+      readFailed_ = true;
+      return false;
+    }
+    buffer.dwBufferLength = bytes;
+    if (waveOutWrite(output_->Handle(), &buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+      return false;
+    }
+    toRead_ -= bytes;
+    sent_ += bytes;
+    ++queued_;
+    return true;
+  }
+  [[nodiscard]] std::uint32_t Bytes() const noexcept override { return played_; }
+
+  UniqueFile file_;
+  std::uint32_t toRead_;
+  std::uint32_t sent_ = 0;
+  std::uint32_t played_ = 0;
+  std::size_t queued_ = 0;
+  std::size_t next_ = 0;
+  bool readFailed_ = false;
+  std::optional<SoundStream<OutputApi>> output_;
+};
+
+// ---- The backend ----
+
+class WinmmBackend final : public wave::WaveBackend {
+public:
+  wave::WaveLayout ReadLayout(const std::string &path) override {
+    const UniqueFile file =
+        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
+    const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
+    const wave::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+      DWORD got = 0;
+      if (!SeekTo(file.Get(), offset) ||
+          !ReadFile(file.Get(), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
+        return 0;
+      }
+      return got;
+    };
+    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(read, size);
+    if (reading.problem != wave::WaveHeaderProblem::None) {
+      throw WaveDeviceFailure(mci::kInvalidFile);
+    }
+    return reading.layout;
+  }
+
+  std::unique_ptr<wave::WaveRun> StartCapture(const std::string &path, const wave::WaveLayout &layout,
+                                              std::uint32_t startByte, std::uint32_t capacity,
+                                              wave::RunEnded ended) override {
+    UniqueFile file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileWrite);
+    if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
+      throw WaveDeviceFailure(mci::kFileWrite);
+    }
+    return std::make_unique<CaptureRun>(std::move(file), layout.format, capacity, std::move(ended));
+  }
+
+  std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
+                                               std::uint32_t startByte, std::uint32_t endByte,
+                                               wave::RunEnded ended) override {
+    UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileRead);
+    if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
+      throw WaveDeviceFailure(mci::kFileRead);
+    }
+    return std::make_unique<PlaybackRun>(std::move(file), layout.format, endByte - startByte,
+                                         std::move(ended));
+  }
+
+  void Save(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,
+            const std::string &target) override {
+    if (SameFile(path, target)) {
+      FinishInPlace(path, layout, dataBytes);
+    } else {
+      CopyTake(path, layout, dataBytes, target);
+    }
+  }
+
+  std::string ErrorText(unsigned code) override {
+    std::array<wchar_t, MAXERRORLENGTH> text{};
+    if (!mciGetErrorStringW(code, text.data(), static_cast<UINT>(text.size())) || text[0] == L'\0') {
+      return wave::kUnknownErrorText;
+    }
+    return Narrow(text.data());
+  }
+
+private:
+  // The take is already in place: the header gets its sizes, and whatever
+  // followed the take in the file goes.
+  static void FinishInPlace(const std::string &path, const wave::WaveLayout &layout,
+                            std::uint32_t dataBytes) {
+    const UniqueFile file =
+        OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileNotSaved);
+    if (FileSize(file.Get(), mci::kFileNotSaved) < layout.dataOffset + dataBytes) {
+      throw WaveDeviceFailure(mci::kFileNotSaved); // the take is no longer all there
+    }
+    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(layout, dataBytes)) {
+      const auto bytes = LittleEndian(field.value);
+      WriteAt(file.Get(), field.offset, bytes.data(), 4);
+    }
+    const wave::FinalSizes sizes = wave::FinalHeaderSizes(layout, dataBytes);
+    if (sizes.padByte) {
+      const std::uint8_t zero = 0;
+      WriteAt(file.Get(), layout.dataOffset + dataBytes, &zero, 1);
+    }
+    if (!SeekTo(file.Get(), sizes.fileSize) || !SetEndOfFile(file.Get()) || !FlushFileBuffers(file.Get())) {
+      throw WaveDeviceFailure(mci::kFileWrite);
+    }
+  }
+
+  // A WAVE file of our own making in another file; nothing half-written is left.
+  static void CopyTake(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,
+                       const std::string &target) {
+    const UniqueFile source =
+        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
+    UniqueFile out = OpenFile(target, GENERIC_WRITE, 0, CREATE_ALWAYS, mci::kFileNotSaved);
+    try {
+      const auto header = wave::MakeWaveHeader(layout.format, dataBytes);
+      if (!WriteAll(out.Get(), header.data(), static_cast<std::uint32_t>(header.size()))) {
+        throw WaveDeviceFailure(mci::kFileWrite);
+      }
+      if (!SeekTo(source.Get(), layout.dataOffset)) {
+        throw WaveDeviceFailure(mci::kFileRead);
+      }
+      std::vector<std::uint8_t> chunk(kCopyChunk);
+      for (std::uint32_t left = dataBytes; left > 0;) {
+        const std::uint32_t count = std::min(left, kCopyChunk);
+        if (!ReadAll(source.Get(), chunk.data(), count)) {
+          throw WaveDeviceFailure(mci::kFileRead);
+        }
+        if (!WriteAll(out.Get(), chunk.data(), count)) {
+          throw WaveDeviceFailure(mci::kFileWrite);
+        }
+        left -= count;
+      }
+      const std::uint8_t zero = 0;
+      if ((dataBytes & 1u) != 0 && !WriteAll(out.Get(), &zero, 1)) {
+        throw WaveDeviceFailure(mci::kFileWrite);
+      }
+      if (!FlushFileBuffers(out.Get())) {
+        throw WaveDeviceFailure(mci::kFileWrite);
+      }
+    } catch (const WaveDeviceFailure &) {
+      out.Reset();
+      DeleteFileW(Widen(target).c_str());
+      throw;
+    }
+  }
+};
+
+} // namespace
+
+WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}
+
+WinmmWaveDevice::WinmmWaveDevice(const OwnerSlot &owner)
+    : WaveDeviceEngine(std::make_unique<WinmmBackend>(),
+                       [owner](NotifyOutcome outcome, unsigned deviceId) {
+                         if (const HWND window = owner->load()) {
+                           PostMessageW(window, MM_MCINOTIFY, static_cast<WPARAM>(outcome),
+                                        static_cast<LPARAM>(deviceId));
+                         }
+                       }),
+      owner_(owner) {}
+
+} // namespace tarvello::win32

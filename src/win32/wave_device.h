@@ -1,0 +1,35 @@
+#pragma once
+// The wave audio device on the system's wave input and output.
+
+#include "core/wave/device_engine.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+
+namespace tarvello::win32 {
+
+// Records into the element file and plays from it as the sound flows, each run
+// on a thread of its own, so that the sound keeps flowing whatever the UI thread
+// is busy with and no take is held in memory. Every command is called from the
+// UI thread and has finished its part when it returns; between runs the device
+// holds no handle on the file.
+//
+// A command that asked for a notification ends with MM_MCINOTIFY posted to the
+// owner window: wParam the MCI_NOTIFY_* outcome, lParam the device id.
+class WinmmWaveDevice final : public wave::WaveDeviceEngine {
+public:
+  explicit WinmmWaveDevice(HWND owner = nullptr);
+
+  void SetOwner(HWND owner) { owner_->store(owner); }
+  [[nodiscard]] HWND Owner() const { return owner_->load(); }
+
+private:
+  using OwnerSlot = std::shared_ptr<std::atomic<HWND>>;
+  explicit WinmmWaveDevice(const OwnerSlot &owner);
+
+  OwnerSlot owner_;
+};
+
+} // namespace tarvello::win32

@@ -1,0 +1,375 @@
+// The wave device on the system's wave input and output, under the test sound
+// card with a tone playing into it (with_tone.sh).
+#include "core/errors.h"
+#include "core/presets.h"
+#include "core/wave/wave_file.h"
+#include "support/program.h"
+#include "win32/resources.h"
+#include "win32/unicode.h"
+#include "win32/wave_device.h"
+
+#include <gtest/gtest.h>
+#include <mmsystem.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <numbers>
+#include <vector>
+
+namespace tarvello {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const std::wstring &path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t SizeOf(const std::wstring &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+}
+
+wave::PcmFormat FormatOf(const QualityPreset &p) {
+  return {p.channels, p.rate, BytesPerSecond(p), BlockAlign(p), p.bits};
+}
+
+// The strongest frequency between 100 and 2000 Hz, by a plain DFT in 5 Hz steps.
+double DominantFrequency(const std::vector<double> &samples, double rate) {
+  double best = 0;
+  double bestPower = -1;
+  for (double f = 100; f <= 2000; f += 5) {
+    double re = 0;
+    double im = 0;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+      const double phase = 2 * std::numbers::pi * f * static_cast<double>(n) / rate;
+      re += samples[n] * std::cos(phase);
+      im += samples[n] * std::sin(phase);
+    }
+    if (re * re + im * im > bestPower) {
+      bestPower = re * re + im * im;
+      best = f;
+    }
+  }
+  return best;
+}
+
+// The first channel of the sound, centred on zero.
+std::vector<double> FirstChannel(const Bytes &file, const wave::WaveLayout &layout) {
+  std::vector<double> samples;
+  const auto &f = layout.format;
+  for (std::uint64_t at = layout.dataOffset; at + f.blockAlign <= layout.dataOffset + layout.dataBytes;
+       at += f.blockAlign) {
+    if (f.bitsPerSample == 8) {
+      samples.push_back((file[at] - 128.0) * 256.0);
+    } else {
+      samples.push_back(static_cast<std::int16_t>(file[at] | (file[at + 1] << 8)));
+    }
+  }
+  return samples;
+}
+
+// A message-only window standing for the button bar: it keeps what the device posts.
+struct Notice {
+  WPARAM outcome;
+  LPARAM deviceId;
+};
+
+class OwnerWindow {
+public:
+  OwnerWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &OwnerWindow::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"TarvelloWaveDeviceTestOwner";
+    RegisterClassW(&wc);
+    window_.Reset(CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  wc.hInstance, nullptr));
+    SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  [[nodiscard]] HWND Handle() const { return window_.Get(); }
+  // Pumps messages for `time`.
+  void Pump(std::chrono::milliseconds time) {
+    const auto end = Clock::now() + time;
+    do {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+      }
+      Sleep(10);
+    } while (Clock::now() < end);
+  }
+  // Pumps until a notice has come or `timeout` has passed.
+  bool WaitForNotice(std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    while (notices.empty() && Clock::now() < end) {
+      Pump(20ms);
+    }
+    return !notices.empty();
+  }
+  std::vector<Notice> notices;
+
+private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == MM_MCINOTIFY) {
+      auto *self = reinterpret_cast<OwnerWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+      self->notices.push_back({wp, lp});
+      return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  win32::UniqueWindow window_;
+};
+
+class WaveDeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char *toneText = std::getenv("TARVELLO_TONE_HZ");
+    ASSERT_NE(toneText, nullptr) << "run through with_tone.sh";
+    tone = std::atof(toneText);
+    folder = testing::MakeTestFolder(L"wave_device");
+    path = folder + L"recorder~temp~music.temp";
+    device.SetFileName(win32::Narrow(path));
+  }
+
+  void WriteTemplate(int preset) {
+    ASSERT_TRUE(win32::ExtractResourceToFile(*TemplateRequestName(preset), "music", win32::Narrow(path)));
+  }
+  // Records with the bar's defaults until the file holds `bytes` of sound (capture
+  // start-up under Wine is slow and uneven), then stops.
+  void RecordAtLeast(std::uint64_t bytes) {
+    device.StartRecording();
+    const auto end = Clock::now() + 10s;
+    while (SizeOf(path) < wave::kOwnHeaderSize + bytes && Clock::now() < end) {
+      owner.Pump(50ms);
+    }
+    device.Stop();
+    ASSERT_GE(device.LengthBytes(), bytes) << "the sound did not come";
+  }
+  double tone = 0;
+  std::wstring folder;
+  std::wstring path;
+  OwnerWindow owner;
+  win32::WinmmWaveDevice device{owner.Handle()};
+};
+
+class RecordingAPreset : public WaveDeviceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
+  const int preset = GetParam();
+  const wave::PcmFormat format = FormatOf(kPresets[static_cast<std::size_t>(preset)]);
+  WriteTemplate(preset);
+  device.Open();
+
+  const auto start = Clock::now();
+  device.StartRecording();
+  std::uint64_t whileRecording = 0;
+  while (Clock::now() - start < 3s) {
+    owner.Pump(50ms);
+    whileRecording = std::max(whileRecording, SizeOf(path));
+  }
+  device.Stop();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_GT(whileRecording, wave::kOwnHeaderSize) << "the sound does not go into the file as it comes";
+
+  ASSERT_TRUE(device.Save());
+  EXPECT_EQ(device.ErrorCode(), 0u);
+  device.Close();
+
+  const Bytes file = ReadAll(path);
+  const wave::WaveHeaderReading reading = wave::ReadWaveHeader(file);
+  ASSERT_EQ(reading.problem, wave::WaveHeaderProblem::None);
+  const wave::WaveLayout &layout = reading.layout;
+  EXPECT_EQ(layout.format, format);
+  // Our own header, exactly: the template's layout with the take's sizes.
+  const auto header = wave::MakeWaveHeader(format, layout.dataBytes);
+  ASSERT_GE(file.size(), header.size());
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), file.begin()));
+  EXPECT_EQ(file.size(), wave::FinalHeaderSizes(layout, layout.dataBytes).fileSize);
+
+  const double seconds = static_cast<double>(layout.dataBytes) / format.averageBytesPerSecond;
+  std::cout << "preset " << preset << ": " << seconds << " s of sound in " << elapsed
+            << " s of recording (shortfall " << elapsed - seconds << " s)\n";
+  EXPECT_LE(seconds, elapsed);
+
+  const std::vector<double> channel = FirstChannel(file, layout);
+  ASSERT_GT(channel.size(), format.samplesPerSecond / 4) << "less than a quarter second of sound arrived";
+  // The last second at most, away from the capture stream's start-up.
+  const std::size_t count = std::min<std::size_t>(channel.size(), format.samplesPerSecond);
+  const std::vector<double> tail(channel.end() - static_cast<std::ptrdiff_t>(count), channel.end());
+  double energy = 0;
+  for (double s : tail) {
+    energy += s * s;
+  }
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 1000.0) << "the take is silent";
+  EXPECT_NEAR(DominantFrequency(tail, format.samplesPerSecond), tone, 10.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SixteenBitStereoAndEightBitMono, RecordingAPreset, ::testing::Values(4, 9));
+
+TEST_F(WaveDeviceTest, PlayToTheEndTellsTheOwnerSuccessful) {
+  WriteTemplate(9);
+  device.Open();
+  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(8000));
+  const double seconds = device.LengthBytes() / 8000.0;
+  device.Rewind();
+  owner.Pump(100ms);
+  owner.notices.clear();
+
+  const auto start = Clock::now();
+  device.Play();
+  ASSERT_TRUE(owner.WaitForNotice(std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 5000)));
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
+  EXPECT_EQ(owner.notices[0].deviceId, static_cast<LPARAM>(device.DeviceId()));
+  EXPECT_GT(took, seconds / 2) << "the take was not played in real time";
+  owner.Pump(300ms);
+  EXPECT_EQ(owner.notices.size(), 1u);
+  device.Stop();
+  EXPECT_EQ(device.PositionBytes(), device.LengthBytes());
+}
+
+TEST_F(WaveDeviceTest, StopDuringPlaybackTellsTheOwnerAborted) {
+  WriteTemplate(9);
+  device.Open();
+  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(16000));
+  device.Rewind();
+  owner.Pump(100ms);
+  owner.notices.clear();
+
+  device.Play();
+  owner.Pump(200ms);
+  device.Stop();
+  ASSERT_TRUE(owner.WaitForNotice(2s));
+  owner.Pump(300ms);
+  ASSERT_EQ(owner.notices.size(), 1u);
+  EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
+  EXPECT_EQ(owner.notices[0].deviceId, static_cast<LPARAM>(device.DeviceId()));
+  EXPECT_LT(device.PositionBytes(), device.LengthBytes());
+}
+
+TEST_F(WaveDeviceTest, StoppingARecordingTellsTheOwnerAborted) {
+  WriteTemplate(4);
+  device.Open();
+  device.SetNotify(false);
+  device.StartRecording();
+  device.StartRecording(); // as the button bar does: the second start asks to be told
+  owner.Pump(500ms);
+  device.SetNotify(false);
+  device.Stop();
+  owner.Pump(300ms);
+  ASSERT_EQ(owner.notices.size(), 1u);
+  EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
+}
+
+TEST_F(WaveDeviceTest, OpenOnWhatIsNotAWaveFileRaisesTheSystemsText) {
+  {
+    std::ofstream text(std::filesystem::path(path), std::ios::binary);
+    text << "This is not a sound at all, just some words in a file.";
+  }
+  const std::wstring missing = folder + L"no such file.temp";
+  for (const std::wstring &name : {path, missing}) {
+    device.SetFileName(win32::Narrow(name));
+    try {
+      device.Open();
+      ADD_FAILURE() << "Open raised nothing on " << win32::Narrow(name);
+    } catch (const EMCIDeviceError &error) {
+      std::cout << win32::Narrow(name) << ": " << error.what() << "\n";
+      EXPECT_STRNE(error.what(), "");
+      EXPECT_STRNE(error.what(), "Unknown error code") << "the system has a text for this";
+    }
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_NE(device.ErrorCode(), 0u);
+  }
+}
+
+TEST_F(WaveDeviceTest, CommandsWithoutAnOpenDeviceRaiseNoMciDeviceOpen) {
+  const std::pair<const char *, std::function<void()>> commands[] = {
+      {"StartRecording", [&] { device.StartRecording(); }},
+      {"Stop", [&] { device.Stop(); }},
+      {"Play", [&] { device.Play(); }},
+      {"Rewind", [&] { device.Rewind(); }},
+      {"Save", [&] { (void)device.Save(); }},
+  };
+  WriteTemplate(9);
+  for (bool afterClose : {false, true}) {
+    if (afterClose) {
+      device.Open();
+      device.Close();
+    }
+    for (const auto &[name, command] : commands) {
+      try {
+        command();
+        ADD_FAILURE() << name << " raised nothing";
+      } catch (const EMCIDeviceError &error) {
+        EXPECT_STREQ(error.what(), "No MCI device open") << name;
+      }
+    }
+  }
+  EXPECT_NO_THROW(device.Close());
+}
+
+TEST_F(WaveDeviceTest, AfterCloseTheFileCanBeRewrittenAndDeleted) {
+  for (bool saved : {true, false}) {
+    WriteTemplate(4);
+    device.Open();
+    ASSERT_NO_FATAL_FAILURE(RecordAtLeast(4000));
+    if (saved) {
+      ASSERT_TRUE(device.Save());
+    }
+    device.Close();
+    WriteTemplate(9);
+    EXPECT_EQ(SizeOf(path), 58u) << (saved ? "after a save" : "without a save");
+    EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+  }
+}
+
+TEST_F(WaveDeviceTest, TheSavedTakeCanBeCopiedWhileTheDeviceStaysOpen) {
+  WriteTemplate(9);
+  device.Open();
+  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(4000));
+  ASSERT_TRUE(device.Save());
+  const std::wstring copy = folder + L"kept.wav";
+  ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << GetLastError();
+  EXPECT_EQ(ReadAll(copy), ReadAll(path));
+  device.Close();
+}
+
+TEST_F(WaveDeviceTest, SaveIntoAnotherNameWritesTheSameTakeThere) {
+  WriteTemplate(4);
+  device.Open();
+  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(44100));
+  const std::uint32_t length = device.LengthBytes();
+  const std::wstring other = folder + L"other.wav";
+  device.SetFileName(win32::Narrow(other));
+  ASSERT_TRUE(device.Save());
+  device.SetFileName(win32::Narrow(path));
+  ASSERT_TRUE(device.Save());
+  device.Close();
+  EXPECT_EQ(ReadAll(other), ReadAll(path));
+  EXPECT_EQ(SizeOf(other), wave::kOwnHeaderSize + length);
+}
+
+TEST_F(WaveDeviceTest, ASaveThatCannotBeDoneReturnsFalse) {
+  WriteTemplate(9);
+  device.Open();
+  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(800));
+  device.SetFileName(win32::Narrow(folder + L"no such folder\\take.wav"));
+  EXPECT_FALSE(device.Save());
+  EXPECT_NE(device.ErrorCode(), 0u);
+}
+
+} // namespace
+} // namespace tarvello
