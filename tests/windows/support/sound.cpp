@@ -1,0 +1,72 @@
+#include "support/sound.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+namespace tarvello::testing {
+
+std::optional<Take> ReadTake(const std::wstring &path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto reading = wave::ReadWaveHeader(file);
+  if (reading.problem != wave::WaveHeaderProblem::None) {
+    return std::nullopt;
+  }
+  const auto &layout = reading.layout;
+  const auto &f = layout.format;
+  Take take;
+  take.format = f;
+  take.seconds = static_cast<double>(layout.dataBytes) / f.averageBytesPerSecond;
+  for (std::uint64_t at = layout.dataOffset; at + f.blockAlign <= layout.dataOffset + layout.dataBytes;
+       at += f.blockAlign) {
+    if (f.bitsPerSample == 8) {
+      take.firstChannel.push_back((file[at] - 128.0) * 256.0);
+    } else {
+      take.firstChannel.push_back(static_cast<std::int16_t>(file[at] | (file[at + 1] << 8)));
+    }
+  }
+  return take;
+}
+
+double DominantFrequency(const std::vector<double> &samples, double rate) {
+  double best = 0;
+  double bestPower = -1;
+  for (double f = 100; f <= 2000; f += 5) {
+    double re = 0;
+    double im = 0;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+      const double phase = 2 * std::numbers::pi * f * static_cast<double>(n) / rate;
+      re += samples[n] * std::cos(phase);
+      im += samples[n] * std::sin(phase);
+    }
+    if (re * re + im * im > bestPower) {
+      bestPower = re * re + im * im;
+      best = f;
+    }
+  }
+  return best;
+}
+
+double Loudness(const std::vector<double> &samples) {
+  double energy = 0;
+  for (double s : samples) {
+    energy += s * s;
+  }
+  return samples.empty() ? 0 : std::sqrt(energy / static_cast<double>(samples.size()));
+}
+
+std::vector<double> Tail(const std::vector<double> &samples, double rate, double seconds) {
+  const auto count = static_cast<std::size_t>(rate * seconds);
+  if (samples.size() <= count) {
+    return samples;
+  }
+  return {samples.end() - static_cast<std::ptrdiff_t>(count), samples.end()};
+}
+
+} // namespace tarvello::testing
