@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
+#include <psapi.h>
 
 #include <chrono>
 #include <cmath>
@@ -239,6 +240,33 @@ TEST_F(WaveDeviceTest, PlayToTheEndTellsTheOwnerSuccessful) {
   EXPECT_EQ(owner.notices.size(), 1u);
   device.Stop();
   EXPECT_EQ(device.PositionBytes(), device.LengthBytes());
+}
+
+TEST_F(WaveDeviceTest, MemoryDoesNotGrowWithTheTakesLength) {
+  auto workingSet = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<double>(counters.WorkingSetSize);
+  };
+  const double bytesPerSecond = BytesPerSecond(kPresets[0]); // the richest preset
+  WriteTemplate(0);
+  device.Open();
+  device.StartRecording();
+  auto recordUntil = [&](double bytes) {
+    const auto end = Clock::now() + 12s;
+    while (static_cast<double>(SizeOf(path)) < wave::kOwnHeaderSize + bytes && Clock::now() < end) {
+      owner.Pump(50ms);
+    }
+  };
+  recordUntil(bytesPerSecond / 2);
+  const double before = workingSet();
+  recordUntil(bytesPerSecond * 3.5);
+  const double after = workingSet();
+  device.Stop();
+  ASSERT_GE(static_cast<double>(device.LengthBytes()), bytesPerSecond * 3.5) << "the sound did not come";
+  // Three seconds of this take are 576 000 bytes; none of it may stay in memory.
+  EXPECT_LT(after - before, bytesPerSecond) << "the take is held in memory";
 }
 
 TEST_F(WaveDeviceTest, StopDuringPlaybackTellsTheOwnerAborted) {
