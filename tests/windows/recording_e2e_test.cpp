@@ -1,0 +1,226 @@
+// Recording and playback through the real window, with a tone playing into the
+// test sound card (with_tone.sh): the status, the enabled buttons and the clock
+// follow the recorder at each step, and the take holds the tone.
+#include "support/program.h"
+#include "support/sound.h"
+#include "support/ui_driver.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace tarvello {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bar;
+using testing::RunningProgram;
+using Clock = std::chrono::steady_clock;
+
+constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
+
+void ResetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+
+void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstring &value) {
+  HKEY key = nullptr;
+  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+std::wstring StoredSetting(const wchar_t *section, const wchar_t *name) {
+  wchar_t value[512] = {};
+  DWORD size = sizeof value;
+  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
+  if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS) {
+    return L"<none>";
+  }
+  return value;
+}
+
+class Recording : public ::testing::Test {
+protected:
+  void Start() {
+    folder = testing::MakeTestFolder(L"recording");
+    program.emplace(testing::InstallProgramCopy(folder));
+    window = program->WaitForWindow(L"TForm1");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    bar = Control("mpRecorder");
+    status = Control("lbaction");
+  }
+  void TearDown() override {
+    if (program && window != nullptr && IsWindow(window)) {
+      // Leave nothing running: stop, close, give up an unsaved take.
+      testing::ClickBar(bar, Bar::Stop);
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      if (HWND question = testing::WaitForDialog(*program, L"Save file", 3s)) {
+        testing::AnswerMessageBox(question, IDNO);
+      }
+      program->WaitForExit(20s);
+    }
+  }
+  HWND Control(const char *name) { return testing::FindControl(window, name); }
+  std::wstring Text(const char *name) { return testing::WindowText(Control(name)); }
+  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 10s) {
+    return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
+  }
+  // Presses Record and answers the record notice, ticking its box first when asked.
+  void RecordWithNotice(const std::string &answer, bool tick = false) {
+    testing::ClickBar(bar, Bar::Record);
+    HWND notice = testing::WaitForDialog(*program, L"Record Notice:");
+    ASSERT_NE(notice, nullptr);
+    if (tick) {
+      SendMessageW(testing::FindControl(notice, "cbmessage"), BM_SETCHECK, BST_CHECKED, 0);
+    }
+    if (answer == "close box") {
+      PostMessageW(notice, WM_CLOSE, 0, 0);
+    } else if (answer == "Esc") {
+      GUITHREADINFO info{sizeof info};
+      GetGUIThreadInfo(GetWindowThreadProcessId(notice, nullptr), &info);
+      testing::PressKey(info.hwndFocus != nullptr ? info.hwndFocus : notice, VK_ESCAPE);
+    } else {
+      testing::PressDialogButton(notice, answer == "Yes" ? "btnyes" : "btnno");
+    }
+    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  }
+  void ExpectStopped() {
+    EXPECT_EQ(testing::WindowText(status), L"STOPPED");
+    EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
+    EXPECT_EQ(testing::Background(status), RGB(0, 0, 0));
+  }
+
+  std::wstring folder;
+  std::optional<RunningProgram> program;
+  HWND window = nullptr;
+  HWND bar = nullptr;
+  HWND status = nullptr;
+};
+
+TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
+  ResetSettings();
+  Start();
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
+
+  RecordWithNotice("Yes");
+  const auto started = Clock::now();
+  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  EXPECT_EQ(testing::TextColour(status), RGB(255, 255, 255));
+  EXPECT_EQ(testing::Background(status), RGB(255, 0, 0));
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledStop);
+  EXPECT_FALSE(IsWindowEnabled(Control("btnsave")));
+  EXPECT_FALSE(IsWindowEnabled(Control("btnprop")));
+  // The clock runs: eight ticks to the second.
+  ASSERT_TRUE(testing::WaitUntil([&] { return Text("lblss") == L"02"; }));
+  EXPECT_EQ(Text("lblmm"), L"00");
+
+  Sleep(2500);
+  testing::ClickBar(bar, Bar::Stop);
+  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  const double recorded = std::chrono::duration<double>(Clock::now() - started).count();
+  ExpectStopped();
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+  EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
+  EXPECT_TRUE(IsWindowEnabled(Control("btnprop")));
+
+  // The device saves the take into the recording file on the way to the copy.
+  testing::Click(Control("btnsave"));
+  HWND dialog = testing::WaitForDialog(*program, L"Save As");
+  ASSERT_NE(dialog, nullptr);
+  testing::SaveDialogEnterName(dialog, folder + L"take");
+  HWND result = testing::WaitForDialog(*program, L"File saved");
+  ASSERT_NE(result, nullptr);
+  testing::PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(testing::WaitUntilClosed(result));
+
+  const auto take = testing::ReadTake(folder + L"recorder~temp~music.temp");
+  ASSERT_TRUE(take.has_value());
+  EXPECT_EQ(take->format, (wave::PcmFormat{2, 22050, 88200, 4, 16}));
+  EXPECT_LE(take->seconds, recorded);
+  std::cout << "recorded for " << recorded << " s; the take plays " << take->seconds << " s; shortfall "
+            << recorded - take->seconds << " s\n";
+  ASSERT_GT(take->seconds, 0.5);
+  const auto tail = testing::Tail(take->firstChannel, 22050, 0.5);
+  EXPECT_GT(testing::Loudness(tail), 1000.0);
+  EXPECT_NEAR(testing::DominantFrequency(tail, 22050), 440.0, 10.0);
+
+  // Play to the end: the recorder stops by itself.
+  testing::ClickBar(bar, Bar::Play);
+  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
+  EXPECT_EQ(testing::TextColour(status), RGB(255, 255, 255));
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledStop);
+  EXPECT_FALSE(IsWindowEnabled(Control("btnprop")));
+  ASSERT_TRUE(
+      StatusBecomes(L"STOPPED", std::chrono::milliseconds(static_cast<int>(take->seconds * 1000) + 15000)));
+  ExpectStopped();
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+  EXPECT_FALSE(IsWindowEnabled(Control("btnsave"))); // saved already; playing changes nothing
+}
+
+TEST_F(Recording, AMaximumTimeOfHalfAMinuteStopsTheRecordingByItself) {
+  ResetSettings();
+  StoreSetting(L"Record", L"Min", L"0");
+  StoreSetting(L"Record", L"Sec", L"30");
+  StoreSetting(L"Record", L"Show", L"0");
+  Start();
+  EXPECT_EQ(Text("lblmmin"), L"00");
+  EXPECT_EQ(Text("lblmsec"), L"30");
+  testing::ClickBar(bar, Bar::Record);
+  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  ASSERT_TRUE(StatusBecomes(L"STOPPED", 60s));
+  EXPECT_EQ(Text("lblmm"), L"00");
+  EXPECT_EQ(Text("lblss"), L"30");
+  EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+}
+
+// The record notice: Yes and No set the switch from the box; Esc counts as No;
+// the close box changes nothing; only Yes records.
+TEST_F(Recording, TheRecordNoticeAnswersDecideTheRecordingAndTheSwitch) {
+  struct Case {
+    const char *answer;
+    bool tick;
+    bool records;
+    const wchar_t *storedShow;
+  };
+  const Case cases[] = {
+      {"Yes", true, true, L"0"},        {"Yes", false, true, L"1"},        {"No", true, false, L"0"},
+      {"No", false, false, L"1"},       {"Esc", true, false, L"0"},        {"Esc", false, false, L"1"},
+      {"close box", true, false, L"1"}, {"close box", false, false, L"1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + (c.tick ? ", box ticked" : ", box clear"));
+    ResetSettings();
+    Start();
+    RecordWithNotice(c.answer, c.tick);
+    if (c.records) {
+      ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+      testing::ClickBar(bar, Bar::Stop);
+      ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+    } else {
+      Sleep(500);
+      EXPECT_EQ(testing::WindowText(status), L"STOPPED");
+      EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
+    }
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (HWND question = testing::WaitForDialog(*program, L"Save file", c.records ? 10s : 1s)) {
+      testing::AnswerMessageBox(question, IDNO);
+    }
+    ASSERT_EQ(program->WaitForExit(20s), 0u);
+    window = nullptr;
+    EXPECT_EQ(StoredSetting(L"Record", L"Show"), c.storedShow);
+  }
+}
+
+} // namespace
+} // namespace tarvello
