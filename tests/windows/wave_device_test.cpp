@@ -364,6 +364,23 @@ TEST_F(WaveDeviceTest, AfterCloseTheFileCanBeRewrittenAndDeleted) {
   }
 }
 
+TEST_F(WaveDeviceTest, ADestroyedDeviceClosesItselfAndLetsTheFileGo) {
+  WriteTemplate(4);
+  {
+    win32::WinmmWaveDevice recording(owner.Handle());
+    recording.SetFileName(win32::Narrow(path));
+    recording.Open();
+    recording.StartRecording();
+    owner.Pump(500ms);
+  }
+  owner.Pump(200ms);
+  ASSERT_EQ(owner.notices.size(), 1u);
+  EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
+  WriteTemplate(9);
+  EXPECT_EQ(SizeOf(path), 58u);
+  EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
+}
+
 TEST_F(WaveDeviceTest, TheSavedTakeCanBeCopiedWhileTheDeviceStaysOpen) {
   WriteTemplate(9);
   device.Open();
