@@ -231,6 +231,13 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   case WM_QUERYENDSESSION:
     return QueryClose() ? TRUE : FALSE;
+  case WM_ENDSESSION:
+    // The session ends now: the main form's close step still runs.
+    if (wParam != FALSE && Application::Instance().MainForm() == this) {
+      win32::RunHandler([this] { OnClose(); });
+      PostQuitMessage(0);
+    }
+    return 0;
   case WM_SETCURSOR:
     if (Application::Instance().BusyCursor()) {
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));

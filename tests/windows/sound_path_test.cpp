@@ -1,37 +1,16 @@
 // The test environment's sound path: a tone played into the null sink comes
 // back through the system's wave input.
+#include "support/sound.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 #include <vector>
 
 namespace tarvello {
 namespace {
-
-// The strongest frequency between 100 and 2000 Hz, by a plain DFT in 5 Hz steps.
-double DominantFrequency(const std::vector<double> &samples, double rate) {
-  double best = 0;
-  double bestPower = -1;
-  for (double f = 100; f <= 2000; f += 5) {
-    double re = 0;
-    double im = 0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(n) / rate;
-      re += samples[n] * std::cos(phase);
-      im += samples[n] * std::sin(phase);
-    }
-    if (re * re + im * im > bestPower) {
-      bestPower = re * re + im * im;
-      best = f;
-    }
-  }
-  return best;
-}
 
 TEST(SoundPath, AToneInTheSinkIsCapturedThroughWaveInput) {
   const char *toneText = std::getenv("TARVELLO_TONE_HZ");
@@ -79,13 +58,9 @@ TEST(SoundPath, AToneInTheSinkIsCapturedThroughWaveInput) {
 
   ASSERT_GT(left.size(), 22050u / 2) << "less than half a second of sound arrived";
   // The last half second, away from the capture stream's start-up.
-  const std::vector<double> tail(left.end() - 11025, left.end());
-  double energy = 0;
-  for (double s : tail) {
-    energy += s * s;
-  }
-  EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 1000.0) << "the capture is silent";
-  EXPECT_NEAR(DominantFrequency(tail, 22050), tone, 10.0);
+  const auto tail = testing::Tail(left, 22050, 0.5);
+  EXPECT_GT(testing::Loudness(tail), 1000.0) << "the capture is silent";
+  EXPECT_NEAR(testing::DominantFrequency(tail, 22050), tone, 10.0);
 }
 
 } // namespace

@@ -84,5 +84,48 @@ TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   EXPECT_EQ(third.WaitForExit(20s), 0u);
 }
 
+std::wstring VersionString(const std::vector<BYTE> &info, const wchar_t *name) {
+  wchar_t *value = nullptr;
+  UINT length = 0;
+  const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void **>(&value), &length) ||
+      value == nullptr) {
+    return {};
+  }
+  return value;
+}
+
+TEST(ProgramFile, CarriesItsVersionTemplatesManifestAndIcon) {
+  const std::wstring exe = testing::BuiltProgramPath();
+  DWORD ignored = 0;
+  std::vector<BYTE> info(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+  VS_FIXEDFILEINFO *fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(2, 1));
+  EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, 3));
+  EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(2, 1));
+  EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 3));
+  EXPECT_EQ(VersionString(info, L"FileDescription"), L"Records sounds to a wave file");
+  EXPECT_EQ(VersionString(info, L"FileVersion"), L"1.2.3.0");
+  EXPECT_EQ(VersionString(info, L"ProductVersion"), L"1.2.3.0");
+
+  HMODULE module =
+      LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(module, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    const std::wstring name = L"TEMP" + std::to_wstring(i);
+    HRSRC resource =
+        FindResourceExW(module, L"MUSIC", name.c_str(), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    ASSERT_NE(resource, nullptr) << i;
+    EXPECT_EQ(SizeofResource(module, resource), 58u) << i;
+  }
+  EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr); // the manifest
+  EXPECT_NE(FindResourceW(module, L"MAINICON", MAKEINTRESOURCEW(14)), nullptr);         // RT_GROUP_ICON
+  FreeLibrary(module);
+}
+
 } // namespace
 } // namespace tarvello
