@@ -1,7 +1,10 @@
 #include "ui/label.h"
 
+#include "ui/application.h"
 #include "ui/form.h"
 #include "win32/unicode.h"
+
+#include <windowsx.h>
 
 namespace tarvello::ui {
 
@@ -74,7 +77,7 @@ void Label::Paint(HDC dc, const RECT &client) {
   SelectObject(dc, old);
 }
 
-bool Label::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {
+bool Label::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) {
   if (message == kGetTextColour) {
     result = static_cast<LRESULT>(style_.textColour);
     return true;
@@ -83,11 +86,53 @@ bool Label::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {
     result = static_cast<LRESULT>(style_.background);
     return true;
   }
+  if (OnClick) {
+    return HandleMouse(message, lParam, result);
+  }
   if (message == WM_NCHITTEST) {
     result = HTTRANSPARENT; // clicks go to what lies beneath, as with a plain text
     return true;
   }
   return false;
+}
+
+// A click is a press and a release over the label, as with a button.
+bool Label::HandleMouse(UINT message, LPARAM lParam, LRESULT &result) {
+  switch (message) {
+  case WM_SETCURSOR:
+    if (LOWORD(lParam) != HTCLIENT || Application::Instance().BusyCursor()) {
+      return false; // the form shows the busy cursor over everything
+    }
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    result = TRUE;
+    return true;
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+    pressed_ = true;
+    SetCapture(Handle());
+    result = 0;
+    return true;
+  case WM_LBUTTONUP: {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const bool click = pressed_ && PtInRect(&client, at);
+    pressed_ = false;
+    if (GetCapture() == Handle()) {
+      ReleaseCapture();
+    }
+    if (click) {
+      OnClick();
+    }
+    result = 0;
+    return true;
+  }
+  case WM_CAPTURECHANGED:
+    pressed_ = false;
+    return false;
+  default:
+    return false;
+  }
 }
 
 } // namespace tarvello::ui

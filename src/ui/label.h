@@ -3,6 +3,8 @@
 #include "ui/custom_control.h"
 #include "win32/handles.h"
 
+#include <functional>
+
 namespace tarvello::ui {
 
 enum class Alignment { Left, Right, Centre };
@@ -15,6 +17,8 @@ struct FontSpec {
 };
 
 // A text on a background of its own colour; fixed size, or sized to fit its text.
+// A plain label lets the mouse through to what lies beneath; one given an OnClick
+// takes the mouse, shows the hand pointer and runs OnClick on a release over it.
 class Label final : public CustomControl {
 public:
   struct Style {
@@ -35,13 +39,17 @@ public:
   [[nodiscard]] COLORREF TextColour() const { return style_.textColour; }
   [[nodiscard]] COLORREF Background() const { return style_.background; }
 
+  std::function<void()> OnClick;
+
 protected:
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
 private:
   void FitText();
+  bool HandleMouse(UINT message, LPARAM lParam, LRESULT &result);
   Style style_;
+  bool pressed_ = false;
   win32::UniqueGdi<HFONT> font_;
 };
 

@@ -1,6 +1,142 @@
 #include "app/dialogs/about.h"
 
+#include "app/dialogs/instructions.h"
+#include "app/startup.h"
+#include "win32/message_boxes.h"
+
 namespace tarvello::app {
+
+namespace {
+
+// A microphone on its stand, sending out waves, with the red record light.
+const ui::Picture &Product() {
+  static const ui::Picture picture{
+      "...............b..cc..b....", ".......kkkkk...bb..c..b....", "......kwelelk...b..c...b...",
+      ".....klwlelelk..bb..c..b...", ".....kwlelelek...b..c..b...", ".....klelelelk...b..c..b...",
+      ".....kelelelek...b..c..b...", "..d..klelelelk..db..c..b...", "..dd.kelelelek.dbb..c..b...",
+      "...d..kelelek..db..c...b...", "...dd..kkkkk..dbb..c..b....", "....dd.......ddb..cc..b....",
+      ".....ddd...ddd....c..b.....", "........ddd......c...b.....", "........ddd.........b......",
+      "........ddd........b.......", "........ddd...........R....", "........ddd.........RrrrR..",
+      "........ddd.........rwrrr..", "...ddddddddddddd...RrrrrrR.", "...kkkkkkkkkkkkk....rrrrr..",
+      "....................RrrrR..", "......................R....",
+  };
+  return picture;
+}
+
+// A globe with a green arrow up: is there something newer?
+const ui::Picture &Update() {
+  static const ui::Picture picture{
+      "................", "................", ".....BBcBB......", "...BBgbcbgBB....",
+      "..BgbgbcgbgbB...", "..BbgbgcgbbgB...", ".BgbgbbcbgbgbB..", ".BcccccccccccB..",
+      ".BbgbbgcgbgbbB..", ".BgbgbgcbgbgbG..", "..BbbgbcbgbbGGG.", "..BgbgbcgbgGGGGG",
+      "...BBbgcgbBB.G..", ".....BBcBB...G..", "................", "................",
+  };
+  return picture;
+}
+
+// A written page with a blue information mark.
+const ui::Picture &Instructions() {
+  static const ui::Picture picture{
+      "..kkkkkkkkk.....", "..kwwwwwwwkk....", "..kwkkkkwwkwk...", "..kwwwwwwwkkkk..",
+      "..kwkkkkkkkwwk..", "..kwwwwwwwwwwk..", "..kwkkkkkkkkwk..", "..kwwwwwwbbbbb..",
+      "..kwkkkkbbbwbbb.", "..kwwwwbbbbbbbbb", "..kwkkkbbbbwbbbb", "..kwwwwbbbbwbbbb",
+      "..kwwwwbbbbwbbbb", "..kwwwwwbbbwbbb.", "..kkkkkkkbbbbb..", "................",
+  };
+  return picture;
+}
+
+// Never among the pictures' colours: marks the transparent pixels of an icon.
+constexpr COLORREF kKeyColour = RGB(255, 0, 255);
+
+class MemoryDc {
+public:
+  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  MemoryDc(const MemoryDc &) = delete;
+  MemoryDc &operator=(const MemoryDc &) = delete;
+  ~MemoryDc() {
+    if (previous_ != nullptr) {
+      SelectObject(dc_, previous_);
+    }
+    DeleteDC(dc_);
+  }
+  HDC Select(HBITMAP bitmap) {
+    HGDIOBJ old = SelectObject(dc_, bitmap);
+    if (previous_ == nullptr) {
+      previous_ = old;
+    }
+    return dc_;
+  }
+
+private:
+  HDC dc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// The picture stretched over a bitmap of the screen's format, on `background`.
+win32::UniqueGdi<HBITMAP> Render(const ui::Picture &picture, int width, int height, COLORREF background) {
+  HDC screen = GetDC(nullptr);
+  win32::UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(screen, width, height));
+  ReleaseDC(nullptr, screen);
+  MemoryDc memory;
+  HDC dc = memory.Select(bitmap.Get());
+  const RECT area{0, 0, width, height};
+  const win32::UniqueGdi<HBRUSH> fill(CreateSolidBrush(background));
+  FillRect(dc, &area, fill.Get());
+  picture.DrawScaled(dc, area);
+  return bitmap;
+}
+
+UniqueIcon MakeIcon(const ui::Picture &picture, int size) {
+  win32::UniqueGdi<HBITMAP> colour = Render(picture, size, size, kKeyColour);
+  win32::UniqueGdi<HBITMAP> mask(CreateBitmap(size, size, 1, 1, nullptr));
+  {
+    MemoryDc colourMemory;
+    MemoryDc maskMemory;
+    HDC colourDc = colourMemory.Select(colour.Get());
+    HDC maskDc = maskMemory.Select(mask.Get());
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const bool transparent = GetPixel(colourDc, x, y) == kKeyColour;
+        SetPixelV(maskDc, x, y, transparent ? RGB(255, 255, 255) : RGB(0, 0, 0));
+        if (transparent) {
+          SetPixelV(colourDc, x, y, RGB(0, 0, 0));
+        }
+      }
+    }
+  }
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmMask = mask.Get();
+  info.hbmColor = colour.Get();
+  return UniqueIcon(CreateIconIndirect(&info)); // copies both bitmaps
+}
+
+ui::Label::Style Text(const wchar_t *face, int pixelHeight, bool bold) {
+  return {.font = {.face = face, .pixelHeight = pixelHeight, .bold = bold}};
+}
+
+// The address as a link: as wide as its text, so that it takes clicks only there.
+ui::Label::Style Link() {
+  return {.font = {.face = L"Times New Roman", .pixelHeight = 13, .bold = true, .underline = true},
+          .autoSize = true};
+}
+
+// A picture to the left of the caption.
+void SetButtonPicture(const ui::Button &button, HBITMAP picture) {
+  SendMessageW(button.Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+}
+
+} // namespace
+
+void PictureView::Paint(HDC dc, const RECT &client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  const int width = picture_.Width() * scale_;
+  const int height = picture_.Height() * scale_;
+  const int left = (client.right - width) / 2;
+  const int top = (client.bottom - height) / 2;
+  const RECT area{left, top, left + width, top + height};
+  picture_.DrawScaled(dc, area);
+}
 
 TAboutBox::TAboutBox()
     : Form({.className = "TAboutBox",
@@ -8,6 +144,55 @@ TAboutBox::TAboutBox()
             .caption = "About Tarvello",
             .clientWidth = 289,
             .clientHeight = 226,
-            .border = ui::BorderStyle::Dialog}) {}
+            .border = ui::BorderStyle::Dialog}),
+      Panel1("Panel1", {.outer = ui::Bevel::Lowered, .inner = ui::Bevel::Raised}),
+      ProgramIcon("ProgramIcon", Product(), 3), ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),
+      Version("Version", Text(L"MS Sans Serif", 13, true)),
+      Credit("Credit", Text(L"MS Sans Serif", 13, false)),
+      Copyright("Copyright", Text(L"MS Sans Serif", 11, false)), Label8("Label8", Link()), BitBtn3("BitBtn3"),
+      OKButton("OKButton", ui::mrOk, ui::ButtonKind::Default), BitBtn1("BitBtn1") {}
+
+void TAboutBox::OnCreate() {
+  HWND form = Handle();
+  bigIcon_ = MakeIcon(Product(), GetSystemMetrics(SM_CXICON));
+  smallIcon_ = MakeIcon(Product(), GetSystemMetrics(SM_CXSMICON));
+  SendMessageW(form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+  SendMessageW(form, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+
+  Panel1.Create(form, {8, 8, 273, 181});
+  HWND panel = Panel1.Handle();
+  // Tab and the arrow keys reach the update button inside the frame.
+  SetWindowLongPtrW(panel, GWL_EXSTYLE, GetWindowLongPtrW(panel, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+  ProgramIcon.Create(panel, {8, 8, 81, 70});
+  ProductName.Create(panel, 120, 16, 117, 20, "Tarvello");
+  Version.Create(panel, 120, 40, 90, 16, "Version 1.2.3");
+  Credit.Create(panel, 120, 64, 90, 16, "by Mia Ostvik");
+  Copyright.Create(panel, 8, 96, 168, 13, "\u00A9 2003-2026 Quenlow Software");
+  Label8.OnClick = [this] { Label8Click(); };
+  Label8.Create(panel, 8, 114, 112, 15, std::string(kHomePage));
+
+  const int buttonPictureSize = 16;
+  updatePicture_ = Render(Update(), buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
+  instructionsPicture_ =
+      Render(Instructions(), buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
+  BitBtn3.Create(panel, {124, 148, 141, 25}, "Check for new version", Font());
+  SetButtonPicture(BitBtn3, updatePicture_.Get());
+  BitBtn3.OnClick = [this] { BitBtn3Click(); };
+
+  OKButton.Create(form, {51, 196, 75, 25}, "OK", Font());
+  BitBtn1.Create(form, {144, 196, 95, 25}, "Instructions", Font());
+  SetButtonPicture(BitBtn1, instructionsPicture_.Get());
+  BitBtn1.OnClick = [this] { BitBtn1Click(); };
+}
+
+// The results are not looked at: the system's browser shows its own failures.
+void TAboutBox::Label8Click() { win32::ShellOpen(std::string(kHomePage), "", ""); }
+
+void TAboutBox::BitBtn3Click() { win32::ShellOpen(std::string(kUpdatePage), "", ""); }
+
+void TAboutBox::BitBtn1Click() {
+  Windows().fminstructions->ShowModal();
+  Close();
+}
 
 } // namespace tarvello::app

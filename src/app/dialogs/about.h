@@ -1,13 +1,72 @@
 #pragma once
-// The About box.
+// The About box: product, version, author and maker, with the way to the
+// maker's web site, to the update check and to the instructions.
 
+#include "ui/custom_control.h"
 #include "ui/form.h"
+#include "ui/label.h"
+#include "ui/panel.h"
+#include "ui/picture.h"
+#include "ui/std_controls.h"
+#include "win32/handles.h"
+
+#include <string_view>
 
 namespace tarvello::app {
+
+// The maker's home page, shown by the link label and opened by it.
+inline constexpr std::string_view kHomePage = "http://www.quenlow.example";
+// The page that tells whether a newer version exists: software and version 1.2.3.0.
+inline constexpr std::string_view kUpdatePage =
+    "http://www.quenlow.example/update.php?sw=recorder&ver=01.02.03.00";
+
+// A picture enlarged by a whole factor and centred in the control.
+class PictureView final : public ui::CustomControl {
+public:
+  PictureView(std::string name, const ui::Picture &picture, int scale)
+      : CustomControl(std::move(name), L"TImage"), picture_(picture), scale_(scale) {}
+
+protected:
+  void Paint(HDC dc, const RECT &client) override;
+
+private:
+  const ui::Picture &picture_;
+  int scale_;
+};
+
+namespace detail {
+inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
+} // namespace detail
+using UniqueIcon = win32::UniqueResource<HICON, detail::DestroyIconHandle>;
 
 class TAboutBox final : public ui::Form {
 public:
   TAboutBox();
+
+protected:
+  void OnCreate() override;
+
+private:
+  void Label8Click();
+  void BitBtn3Click();
+  void BitBtn1Click();
+
+  // Borrowed by the buttons and the window: declared first, so they outlive them.
+  win32::UniqueGdi<HBITMAP> updatePicture_;
+  win32::UniqueGdi<HBITMAP> instructionsPicture_;
+  UniqueIcon bigIcon_;
+  UniqueIcon smallIcon_;
+
+  ui::Panel Panel1;
+  PictureView ProgramIcon;
+  ui::Label ProductName;
+  ui::Label Version;
+  ui::Label Credit;
+  ui::Label Copyright;
+  ui::Label Label8;
+  ui::Button BitBtn3;
+  ui::Button OKButton;
+  ui::Button BitBtn1;
 };
 
 } // namespace tarvello::app
