@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace tarvello {
 namespace {
@@ -182,6 +183,53 @@ TEST_F(Recording, AMaximumTimeOfHalfAMinuteStopsTheRecordingByItself) {
   EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
   EXPECT_TRUE(testing::WaitUntil(
       [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+}
+
+// Every way of closing asks the close query: the Close button, the close box,
+// the system menu, Alt+F4 and the system's question at log-off. While recording
+// each is refused with the warning, and the recording goes on.
+TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
+  ResetSettings();
+  StoreSetting(L"Record", L"Show", L"0");
+  Start();
+  testing::ClickBar(bar, Bar::Record);
+  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+
+  const auto expectWarning = [&](const char *way) {
+    SCOPED_TRACE(way);
+    HWND warning = testing::WaitForDialog(*program, L"Recording");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(testing::MessageBoxText(warning),
+              L"The Tarvello is still recording and can not close! Please\nstop "
+              L"the recorder first and then close the program.");
+    testing::AnswerMessageBox(warning, IDOK);
+    ASSERT_TRUE(testing::WaitUntilClosed(warning));
+    EXPECT_EQ(testing::WindowText(status), L"RECORDING");
+  };
+  testing::Click(Control("btnclose"));
+  expectWarning("Close button");
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  expectWarning("close box");
+  PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  expectWarning("system menu");
+  PostMessageW(window, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(0x20000001));
+  expectWarning("Alt+F4");
+
+  DWORD_PTR agrees = 1;
+  std::thread answer([&] {
+    if (HWND warning = testing::WaitForDialog(*program, L"Recording")) {
+      testing::AnswerMessageBox(warning, IDOK);
+    }
+  });
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &agrees);
+  answer.join();
+  EXPECT_EQ(agrees, 0u) << "the program must not agree to end the session while recording";
+
+  // The clock went on through all of it.
+  const std::wstring before = Text("lblss");
+  ASSERT_TRUE(testing::WaitUntil([&] { return Text("lblss") != before; }));
+  EXPECT_EQ(testing::WindowText(status), L"RECORDING");
+  EXPECT_TRUE(IsWindow(window));
 }
 
 // The record notice: Yes and No set the switch from the box; Esc counts as No;
