@@ -1,0 +1,229 @@
+#pragma once
+// One run of the real program for the settings and dialog tests: its own copy in
+// a fresh folder, the user's settings key cleared first, and the registry as the
+// program leaves it.
+
+#include "support/program.h"
+#include "support/ui_driver.h"
+#include "win32/handles.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
+
+inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
+using RegistryKey = win32::UniqueResource<HKEY, CloseRegistryKey>;
+
+// "Software\Quenlow\Tarvello" or one of its sections.
+inline std::wstring SettingsPath(const std::wstring &section = L"") {
+  return section.empty() ? std::wstring(kSettingsKey) : std::wstring(kSettingsKey) + L"\\" + section;
+}
+
+inline void DeleteSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+
+inline RegistryKey OpenSettings(const std::wstring &section = L"") {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return RegistryKey();
+  }
+  return RegistryKey(key);
+}
+
+struct RawValue {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+};
+
+inline std::optional<RawValue> ReadRaw(const std::wstring &section, const std::wstring &name) {
+  const RegistryKey key = OpenSettings(section);
+  if (!key) {
+    return std::nullopt;
+  }
+  RawValue value;
+  DWORD size = 0;
+  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.data.data(), &size);
+  value.data.resize(size);
+  return value;
+}
+
+// A value's text when it is a proper REG_SZ: UTF-16 ending with its NUL.
+// "<type N>" or "<unterminated>" otherwise, so that a mismatch shows why.
+inline std::optional<std::string> ReadString(const std::wstring &section, const std::wstring &name) {
+  const auto raw = ReadRaw(section, name);
+  if (!raw) {
+    return std::nullopt;
+  }
+  if (raw->type != REG_SZ) {
+    return "<type " + std::to_string(raw->type) + ">";
+  }
+  const std::size_t chars = raw->data.size() / sizeof(wchar_t);
+  if (raw->data.size() % sizeof(wchar_t) != 0 || chars == 0 ||
+      reinterpret_cast<const wchar_t *>(raw->data.data())[chars - 1] != L'\0') {
+    return "<unterminated>";
+  }
+  return win32::Narrow(std::wstring(reinterpret_cast<const wchar_t *>(raw->data.data()), chars - 1));
+}
+
+inline void WriteRaw(const std::wstring &section, const std::wstring &name, DWORD type,
+                     const std::vector<BYTE> &data) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const RegistryKey owned(key);
+  ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
+            ERROR_SUCCESS);
+}
+
+inline void WriteString(const std::wstring &section, const std::wstring &name, const std::string &text) {
+  const std::wstring wide = win32::Widen(text);
+  const auto *bytes = reinterpret_cast<const BYTE *>(wide.c_str());
+  WriteRaw(section, name, REG_SZ, std::vector<BYTE>(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t)));
+}
+
+// The names of a key's values and subkeys; nothing when the key is missing.
+struct KeyContents {
+  std::vector<std::wstring> values;
+  std::vector<std::wstring> subkeys;
+};
+
+inline std::optional<KeyContents> ReadContents(const std::wstring &section = L"") {
+  const RegistryKey key = OpenSettings(section);
+  if (!key) {
+    return std::nullopt;
+  }
+  KeyContents contents;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256] = {};
+    DWORD length = 256;
+    if (RegEnumValueW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    contents.values.emplace_back(name);
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256] = {};
+    DWORD length = 256;
+    if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    contents.subkeys.emplace_back(name);
+  }
+  return contents;
+}
+
+// A copy of the program in a fresh folder of its own, started and stopped on request.
+class Session {
+public:
+  explicit Session(const std::wstring &folderName)
+      : exePath_(InstallProgramCopy(MakeTestFolder(folderName))) {}
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  // Starts the program and waits until its main window shows.
+  void Start() {
+    program_.emplace(exePath_);
+    main_ = program_->WaitForWindow(L"TForm1");
+    ASSERT_NE(main_, nullptr) << "no main window";
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; })) << "main window not shown";
+  }
+
+  // Asks the main window to close, as its close box does, and waits for the end.
+  void Close() {
+    ASSERT_TRUE(program_.has_value());
+    PostMessageW(main_, WM_CLOSE, 0, 0);
+    const auto code = program_->WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(code.has_value()) << "still running after the close";
+    EXPECT_EQ(*code, 0u);
+    program_.reset();
+    main_ = nullptr;
+  }
+
+  [[nodiscard]] RunningProgram &Program() { return *program_; }
+  [[nodiscard]] HWND Main() const { return main_; }
+  [[nodiscard]] HWND Control(const std::string &name) const { return FindControl(main_, name); }
+  [[nodiscard]] std::wstring Text(const std::string &name) const { return WindowText(Control(name)); }
+
+  // A dialog of ours with this caption, once it shows; null after `timeout`.
+  HWND Dialog(const std::wstring &caption, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    return WaitForDialog(*program_, caption, timeout);
+  }
+
+  // Returns once the program's thread is back in its message loop, so that what
+  // a handler does after its dialog has hidden is done.
+  void Settle() const {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+  }
+
+  // The visible top-level windows other than the main window.
+  [[nodiscard]] std::vector<std::wstring> OtherVisibleWindows() const {
+    std::vector<std::wstring> captions;
+    for (HWND window : program_->TopLevelWindows()) {
+      if (window != main_ && IsWindowVisible(window)) {
+        captions.push_back(ClassName(window) + L" \"" + WindowText(window) + L"\"");
+      }
+    }
+    return captions;
+  }
+
+private:
+  std::wstring exePath_;
+  std::optional<RunningProgram> program_;
+  HWND main_ = nullptr;
+};
+
+// The text of a control, asked of the control itself (an edit keeps its text
+// where GetWindowText from another process does not look).
+inline std::wstring ControlText(HWND control) {
+  const auto length = static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// Ticks or clears a check box as the mouse does, and waits until it shows the state.
+inline bool ClickCheckBox(HWND box, bool ticked) {
+  if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != ticked) {
+    Click(box);
+  }
+  return WaitUntil([&] { return (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == ticked; });
+}
+
+inline bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// The up-down's position and range, as another process can read them.
+inline int UpDownPosition(HWND upDown) { return static_cast<int>(SendMessageW(upDown, UDM_GETPOS32, 0, 0)); }
+inline std::pair<int, int> UpDownRange(HWND upDown) {
+  const auto range = static_cast<DWORD>(SendMessageW(upDown, UDM_GETRANGE, 0, 0));
+  return {static_cast<short>(HIWORD(range)), static_cast<short>(LOWORD(range))};
+}
+
+enum class Arrow { Up, Down };
+
+// A click on one of the up-down's arrows, where the mouse would press it; true
+// once the position has moved (false when it cannot move any further).
+inline bool ClickArrow(HWND upDown, Arrow arrow) {
+  RECT r{};
+  GetClientRect(upDown, &r);
+  const int before = UpDownPosition(upDown);
+  ClickAt(upDown, r.right / 2, arrow == Arrow::Up ? r.bottom / 4 : r.bottom * 3 / 4);
+  return WaitUntil([&] { return UpDownPosition(upDown) != before; }, std::chrono::seconds(3));
+}
+
+} // namespace tarvello::testing
