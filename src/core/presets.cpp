@@ -1,6 +1,6 @@
 #include "core/presets.h"
 
-#include <cstring>
+#include "core/wave/wave_file.h"
 
 namespace tarvello {
 
@@ -45,53 +45,15 @@ std::optional<std::string> TemplateRequestName(int quality) {
   return "temp" + std::to_string(quality);
 }
 
-namespace {
-
-class ByteWriter {
-public:
-  explicit ByteWriter(WaveTemplateBytes &bytes) : bytes_(bytes) {}
-  void Tag(const char (&tag)[5]) {
-    std::memcpy(bytes_.data() + at_, tag, 4);
-    at_ += 4;
-  }
-  void U16(std::uint16_t value) {
-    bytes_[at_++] = static_cast<std::uint8_t>(value & 0xFFu);
-    bytes_[at_++] = static_cast<std::uint8_t>(value >> 8);
-  }
-  void U32(std::uint32_t value) {
-    U16(static_cast<std::uint16_t>(value & 0xFFFFu));
-    U16(static_cast<std::uint16_t>(value >> 16));
-  }
-  [[nodiscard]] std::size_t Written() const { return at_; }
-
-private:
-  WaveTemplateBytes &bytes_;
-  std::size_t at_ = 0;
-};
-
-} // namespace
+static_assert(kWaveTemplateSize == wave::kOwnHeaderSize);
 
 WaveTemplateBytes WaveTemplate(const QualityPreset &preset) {
-  WaveTemplateBytes bytes{};
-  ByteWriter out(bytes);
-  out.Tag("RIFF");
-  out.U32(static_cast<std::uint32_t>(kWaveTemplateSize - 8));
-  out.Tag("WAVE");
-  out.Tag("fmt ");
-  out.U32(18);
-  out.U16(1); // PCM
-  out.U16(preset.channels);
-  out.U32(preset.rate);
-  out.U32(BytesPerSecond(preset));
-  out.U16(BlockAlign(preset));
-  out.U16(preset.bits);
-  out.U16(0); // no extra format bytes
-  out.Tag("fact");
-  out.U32(4);
-  out.U32(0);
-  out.Tag("data");
-  out.U32(0);
-  return bytes;
+  return wave::MakeWaveHeader({.channels = preset.channels,
+                               .samplesPerSecond = preset.rate,
+                               .averageBytesPerSecond = BytesPerSecond(preset),
+                               .blockAlign = BlockAlign(preset),
+                               .bitsPerSample = preset.bits},
+                              0);
 }
 
 } // namespace tarvello

@@ -4,6 +4,7 @@
 #include "core/presets.h"
 #include "core/wave/wave_file.h"
 #include "support/program.h"
+#include "support/sound.h"
 #include "win32/resources.h"
 #include "win32/unicode.h"
 #include "win32/wave_device.h"
@@ -20,7 +21,6 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <numbers>
 #include <vector>
 
 namespace tarvello {
@@ -45,26 +45,6 @@ std::uint64_t SizeOf(const std::wstring &path) {
 
 wave::PcmFormat FormatOf(const QualityPreset &p) {
   return {p.channels, p.rate, BytesPerSecond(p), BlockAlign(p), p.bits};
-}
-
-// The strongest frequency between 100 and 2000 Hz, by a plain DFT in 5 Hz steps.
-double DominantFrequency(const std::vector<double> &samples, double rate) {
-  double best = 0;
-  double bestPower = -1;
-  for (double f = 100; f <= 2000; f += 5) {
-    double re = 0;
-    double im = 0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(n) / rate;
-      re += samples[n] * std::cos(phase);
-      im += samples[n] * std::sin(phase);
-    }
-    if (re * re + im * im > bestPower) {
-      bestPower = re * re + im * im;
-      best = f;
-    }
-  }
-  return best;
 }
 
 // The first channel of the sound, centred on zero.
@@ -215,7 +195,7 @@ TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
     energy += s * s;
   }
   EXPECT_GT(std::sqrt(energy / static_cast<double>(tail.size())), 1000.0) << "the take is silent";
-  EXPECT_NEAR(DominantFrequency(tail, format.samplesPerSecond), tone, 10.0);
+  EXPECT_NEAR(testing::DominantFrequency(tail, format.samplesPerSecond), tone, 10.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SixteenBitStereoAndEightBitMono, RecordingAPreset, ::testing::Values(4, 9));
