@@ -84,6 +84,31 @@ TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   EXPECT_EQ(third.WaitForExit(20s), 0u);
 }
 
+// An error escaping the main window's show step ends the program after the
+// final report. Here the recording file cannot be written (a folder has its
+// name) and neither can the install marker that would note it.
+TEST_F(Startup, AnErrorEscapingTheShowStepEndsTheProgramWithTheFinalReport) {
+  const std::wstring folder = exe.substr(0, exe.rfind(L'\\') + 1);
+  ASSERT_TRUE(CreateDirectoryW((folder + L"recorder~temp~music.temp").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((folder + L"Tarvello.qo").c_str(), nullptr));
+  RunningProgram program(exe);
+  // The marker cannot be written at creation either: that is reported and start-up goes on.
+  HWND report = program.WaitForVisibleWindowTitled(L"Tarvello");
+  ASSERT_NE(report, nullptr);
+  EXPECT_NE(testing::WindowText(GetDlgItem(report, 0xFFFF)).find(L"Unable to write to "), std::wstring::npos);
+  PostMessageW(report, WM_COMMAND, IDOK, 0);
+
+  HWND final = program.WaitForVisibleWindowTitled(L"Application Error");
+  ASSERT_NE(final, nullptr);
+  const std::wstring text = testing::WindowText(GetDlgItem(final, 0xFFFF));
+  EXPECT_NE(text.find(L"EIniFileException"), std::wstring::npos) << text.c_str();
+  EXPECT_NE(text.find(L"Unable to write to "), std::wstring::npos) << text.c_str();
+  PostMessageW(final, WM_COMMAND, IDOK, 0);
+  const auto code = program.WaitForExit(20s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_NE(*code, 0u);
+}
+
 std::wstring VersionString(const std::vector<BYTE> &info, const wchar_t *name) {
   wchar_t *value = nullptr;
   UINT length = 0;
