@@ -1,5 +1,7 @@
 #include "ui/form.h"
 
+#include <optional>
+
 #include "core/errors.h"
 #include "ui/application.h"
 #include "win32/error_report.h"
@@ -157,29 +159,27 @@ void Form::Show() {
 
 int Form::ShowModal() {
   auto &application = Application::Instance();
-  {
-    // Every other window of the application is disabled while this one is open.
-    const win32::TaskWindowsDisabled others(Handle());
-    modalResult_ = mrNone;
-    modal_ = true;
-    win32::RunHandler([this] { OnShow(); });
-    ShowWindow(Handle(), SW_SHOWNORMAL);
-    SetForegroundWindow(Handle());
-    MSG message{};
-    while (modalResult_ == mrNone) {
-      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-      if (got <= 0) {
-        PostQuitMessage(static_cast<int>(message.wParam));
-        modalResult_ = mrCancel;
-        break;
-      }
-      application.Dispatch(message);
+  // Every other window of the application is disabled while this one is open.
+  std::optional<win32::TaskWindowsDisabled> others(std::in_place, Handle());
+  modalResult_ = mrNone;
+  modal_ = true;
+  win32::RunHandler([this] { OnShow(); });
+  ShowWindow(Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(Handle());
+  MSG message{};
+  while (modalResult_ == mrNone) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got <= 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      modalResult_ = mrCancel;
+      break;
     }
-    // Hidden before the others come back, so that activation returns to them.
-    modal_ = false;
-    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    application.Dispatch(message);
   }
+  modal_ = false;
+  // The others come back before this one hides, so that the activation returns to them.
+  others.reset();
+  ShowWindow(Handle(), SW_HIDE);
   return modalResult_;
 }
 

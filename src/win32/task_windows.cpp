@@ -37,7 +37,8 @@ TaskWindowsDisabled::~TaskWindowsDisabled() {
       EnableWindow(window, TRUE);
     }
   }
-  if (active_ != nullptr && IsWindow(active_)) {
+  if (active_ != nullptr && IsWindow(active_) && IsWindowVisible(active_)) {
+    SetForegroundWindow(active_);
     SetActiveWindow(active_);
     if (focus_ != nullptr && IsWindow(focus_)) {
       SetFocus(focus_);
