@@ -210,8 +210,7 @@ int main() {
   const double cpuAtStart = CpuSeconds(process);
   const double unixCpuAtStart = UnixUsageOf(pid).cpuSeconds;
 
-  std::printf("\n%6s | %-35s | %-32s | %8s\n", "", "GetProcessTimes, GetProcessMemoryInfo",
-              "Linux process (/proc)", "");
+  std::printf("\n%6s | %-35s | %-32s |\n", "", "as Windows reports it", "the Linux process (/proc)");
   std::printf("%6s | %8s %13s %12s | %8s %11s %11s | %8s\n", "time s", "CPU s", "working MiB", "private MiB",
               "CPU s", "resident MiB", "anon MiB", "take MiB");
   struct Sample {
