@@ -126,6 +126,19 @@ inline std::optional<KeyContents> ReadContents(const std::wstring &section = L""
   return contents;
 }
 
+// A folder name of the running test's own, so that nothing a previous test
+// started (and that may still hold its folder) is in the way.
+inline std::wstring FolderForThisTest(const std::wstring &prefix) {
+  const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::wstring name = prefix + L"-" + win32::Widen(info->name());
+  for (wchar_t &c : name) {
+    if (c == L'/') {
+      c = L'-';
+    }
+  }
+  return name;
+}
+
 // A copy of the program in a fresh folder of its own, started and stopped on request.
 class Session {
 public:

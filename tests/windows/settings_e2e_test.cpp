@@ -28,7 +28,7 @@ protected:
   void SetUp() override { testing::DeleteSettings(); }
   void TearDown() override { testing::DeleteSettings(); }
 
-  Session session{L"settings-e2e"};
+  Session session{testing::FolderForThisTest(L"settings")};
 
   // Record on the bar; the record notice when it shows, else null after `wait`.
   HWND PressRecord(std::chrono::milliseconds wait = 10s) {
