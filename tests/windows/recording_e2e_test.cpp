@@ -2,6 +2,7 @@
 // test sound card (with_tone.sh): the status, the enabled buttons and the clock
 // follow the recorder at each step, and the take holds the tone.
 #include "support/program.h"
+#include "support/settings_registry.h"
 #include "support/sound.h"
 #include "support/ui_driver.h"
 #include "win32/unicode.h"
@@ -17,34 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Bar;
+using testing::ResetSettings;
 using testing::RunningProgram;
+using testing::StoredSetting;
+using testing::StoreSetting;
 using Clock = std::chrono::steady_clock;
-
-constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
-
-void ResetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
-
-void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstring &value) {
-  HKEY key = nullptr;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
-  ASSERT_EQ(
-      RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-std::wstring StoredSetting(const wchar_t *section, const wchar_t *name) {
-  wchar_t value[512] = {};
-  DWORD size = sizeof value;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
-  if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-      ERROR_SUCCESS) {
-    return L"<none>";
-  }
-  return value;
-}
 
 class Recording : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // playing into the test sound card (with_tone.sh): what lands on disk, what the
 // result dialog says, what stays when a save fails, and when the window closes.
 #include "support/program.h"
+#include "support/settings_registry.h"
 #include "support/sound.h"
 #include "support/ui_driver.h"
 #include "win32/unicode.h"
@@ -19,9 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Bar;
+using testing::ResetSettings;
 using testing::RunningProgram;
+using testing::StoredSetting;
+using testing::StoreSetting;
 
-constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
 constexpr wchar_t kTempName[] = L"recorder~temp~music.temp";
 constexpr wchar_t kQuestion[] =
     L"This wave file has not been saved. Do you want to save it\nbefore closing the Tarvello?";
@@ -30,30 +33,6 @@ constexpr wchar_t kStillRecording[] = L"The Tarvello is still recording and can 
 constexpr wchar_t kSaved[] = L"Your wave file has now been saved.";
 constexpr wchar_t kNotSaved[] = L"Your wave file could not been saved!";
 const wave::PcmFormat kPreset4{2, 22050, 88200, 4, 16};
-
-void ResetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
-
-void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstring &value) {
-  HKEY key = nullptr;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
-  ASSERT_EQ(
-      RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-      ERROR_SUCCESS);
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
-std::wstring StoredSetting(const wchar_t *section, const wchar_t *name) {
-  wchar_t value[1024] = {};
-  DWORD size = sizeof value;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\" + section;
-  if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
-      ERROR_SUCCESS) {
-    return L"<none>";
-  }
-  return value;
-}
 
 bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
