@@ -121,14 +121,14 @@ SIZE ClientSize(HWND window) {
 class Dialogs : public ::testing::Test {
 protected:
   void SetUp() override {
-    testing::DeleteSettings();
+    testing::ResetSettings();
     session.Start();
   }
   void TearDown() override {
     if (session.Main() != nullptr) {
       session.Close();
     }
-    testing::DeleteSettings();
+    testing::ResetSettings();
   }
 
   HWND OpenAbout() {

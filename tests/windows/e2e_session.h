@@ -4,6 +4,7 @@
 // program leaves it.
 
 #include "support/program.h"
+#include "support/settings_registry.h"
 #include "support/ui_driver.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
@@ -19,8 +20,6 @@
 
 namespace tarvello::testing {
 
-inline constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
-
 inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
 using RegistryKey = win32::UniqueResource<HKEY, CloseRegistryKey>;
 
@@ -28,8 +27,6 @@ using RegistryKey = win32::UniqueResource<HKEY, CloseRegistryKey>;
 inline std::wstring SettingsPath(const std::wstring &section = L"") {
   return section.empty() ? std::wstring(kSettingsKey) : std::wstring(kSettingsKey) + L"\\" + section;
 }
-
-inline void DeleteSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
 
 inline RegistryKey OpenSettings(const std::wstring &section = L"") {
   HKEY key = nullptr;

@@ -2,6 +2,7 @@
 // test sound card (with_tone.sh): the status, the enabled buttons and the clock
 // follow the recorder at each step, and the take holds the tone.
 #include "support/program.h"
+#include "support/recorder_window_test.h"
 #include "support/settings_registry.h"
 #include "support/sound.h"
 #include "support/ui_driver.h"
@@ -24,33 +25,9 @@ using testing::StoredSetting;
 using testing::StoreSetting;
 using Clock = std::chrono::steady_clock;
 
-class Recording : public ::testing::Test {
+class Recording : public testing::RecorderWindowTest {
 protected:
-  void Start() {
-    folder = testing::MakeTestFolder(L"recording");
-    program.emplace(testing::InstallProgramCopy(folder));
-    window = program->WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    bar = Control("mpRecorder");
-    status = Control("lbaction");
-  }
-  void TearDown() override {
-    if (program && window != nullptr && IsWindow(window)) {
-      // Leave nothing running: stop, close, give up an unsaved take.
-      testing::ClickBar(bar, Bar::Stop);
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      if (HWND question = testing::WaitForDialog(*program, L"Save file", 3s)) {
-        testing::AnswerMessageBox(question, IDNO);
-      }
-      program->WaitForExit(20s);
-    }
-  }
-  HWND Control(const char *name) { return testing::FindControl(window, name); }
-  std::wstring Text(const char *name) { return testing::WindowText(Control(name)); }
-  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 10s) {
-    return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
-  }
+  void Start() { StartIn(L"recording"); }
   // Presses Record and answers the record notice, ticking its box first when asked.
   void RecordWithNotice(const std::string &answer, bool tick = false) {
     testing::ClickBar(bar, Bar::Record);
@@ -75,12 +52,6 @@ protected:
     EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
     EXPECT_EQ(testing::Background(status), RGB(0, 0, 0));
   }
-
-  std::wstring folder;
-  std::optional<RunningProgram> program;
-  HWND window = nullptr;
-  HWND bar = nullptr;
-  HWND status = nullptr;
 };
 
 TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {

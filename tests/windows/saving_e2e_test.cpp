@@ -2,6 +2,7 @@
 // playing into the test sound card (with_tone.sh): what lands on disk, what the
 // result dialog says, what stays when a save fails, and when the window closes.
 #include "support/program.h"
+#include "support/recorder_window_test.h"
 #include "support/settings_registry.h"
 #include "support/sound.h"
 #include "support/ui_driver.h"
@@ -90,7 +91,7 @@ HWND WaitForBoxOwnedBy(RunningProgram &program, HWND owner, std::chrono::millise
   return found;
 }
 
-class Saving : public ::testing::Test {
+class Saving : public testing::RecorderWindowTest {
 protected:
   // Starts a copy of the program in its own folder, with no record notice.
   void Start(const std::wstring &folderName) {
@@ -99,32 +100,11 @@ protected:
     for (const auto &[name, value] : extraSettings) {
       StoreSetting(L"Record", name.c_str(), value);
     }
-    folder = testing::MakeTestFolder(folderName);
+    StartIn(folderName);
     tempFile = folder + kTempName;
-    program.emplace(testing::InstallProgramCopy(folder));
-    window = program->WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    bar = Control("mpRecorder");
-    status = Control("lbaction");
-  }
-  void TearDown() override {
-    if (program && window != nullptr && IsWindow(window)) {
-      // Leave nothing running: stop, close, give up an unsaved take.
-      testing::ClickBar(bar, Bar::Stop);
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      if (HWND question = testing::WaitForDialog(*program, L"Save file", 3s)) {
-        testing::AnswerMessageBox(question, IDNO);
-      }
-      program->WaitForExit(20s);
-    }
   }
 
-  HWND Control(const char *name) { return testing::FindControl(window, name); }
   bool SaveEnabled() { return IsWindowEnabled(Control("btnsave")) != FALSE; }
-  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 10s) {
-    return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
-  }
 
   // Records for `duration` and stops: a take with the tone at its end.
   void RecordTake(std::chrono::milliseconds duration = 3s) {
@@ -178,12 +158,7 @@ protected:
   }
 
   std::vector<std::pair<std::wstring, std::wstring>> extraSettings;
-  std::wstring folder;
   std::wstring tempFile;
-  std::optional<RunningProgram> program;
-  HWND window = nullptr;
-  HWND bar = nullptr;
-  HWND status = nullptr;
 };
 
 // The sox check after this program reads the file that this test leaves behind.

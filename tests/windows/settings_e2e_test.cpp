@@ -25,8 +25,8 @@ const std::map<std::pair<std::wstring, std::wstring>, std::string> kDefaultsWrit
 
 class Settings : public ::testing::Test {
 protected:
-  void SetUp() override { testing::DeleteSettings(); }
-  void TearDown() override { testing::DeleteSettings(); }
+  void SetUp() override { testing::ResetSettings(); }
+  void TearDown() override { testing::ResetSettings(); }
 
   Session session{testing::FolderForThisTest(L"settings")};
 
