@@ -2,6 +2,8 @@
 // Small pictures drawn from rows of palette letters, with the greyed twin that
 // disabled buttons show.
 
+#include "win32/handles.h"
+
 #include <windows.h>
 
 #include <string_view>
@@ -22,6 +24,8 @@ public:
   void Draw(HDC dc, int left, int top, bool greyed) const;
   // Stretches the picture over `area` (used for the larger pictures).
   void DrawScaled(HDC dc, const RECT &area) const;
+  // The picture stretched over a new bitmap of the screen's format, on `background`.
+  [[nodiscard]] win32::UniqueGdi<HBITMAP> Render(int width, int height, COLORREF background) const;
 
 private:
   int width_ = 0;

@@ -59,6 +59,10 @@ void Button::Click() {
   }
 }
 
+void Button::SetPicture(HBITMAP picture) {
+  SendMessageW(Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+}
+
 bool Button::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result) {
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     Click();

@@ -41,6 +41,8 @@ public:
   std::function<void()> OnClick;
   bool OnParentNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
   void Click();
+  // A picture to the left of the caption; the bitmap must outlive the button's use of it.
+  void SetPicture(HBITMAP picture);
 
 private:
   int modalResult_;

@@ -72,4 +72,29 @@ private:
 template <typename T> using UniqueGdi = UniqueResource<T, detail::DeleteGdiObject>;
 using UniqueWindow = UniqueResource<HWND, detail::DestroyWindowHandle>;
 
+// A memory device context that puts back what it had selected before it goes.
+class MemoryDc {
+public:
+  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  MemoryDc(const MemoryDc &) = delete;
+  MemoryDc &operator=(const MemoryDc &) = delete;
+  ~MemoryDc() {
+    if (previous_ != nullptr) {
+      SelectObject(dc_, previous_);
+    }
+    DeleteDC(dc_);
+  }
+  HDC Select(HBITMAP bitmap) {
+    HGDIOBJ old = SelectObject(dc_, bitmap);
+    if (previous_ == nullptr) {
+      previous_ = old;
+    }
+    return dc_;
+  }
+
+private:
+  HDC dc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
 } // namespace tarvello::win32

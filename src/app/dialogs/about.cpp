@@ -48,50 +48,12 @@ const ui::Picture &Instructions() {
 // Never among the pictures' colours: marks the transparent pixels of an icon.
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 
-class MemoryDc {
-public:
-  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
-  MemoryDc(const MemoryDc &) = delete;
-  MemoryDc &operator=(const MemoryDc &) = delete;
-  ~MemoryDc() {
-    if (previous_ != nullptr) {
-      SelectObject(dc_, previous_);
-    }
-    DeleteDC(dc_);
-  }
-  HDC Select(HBITMAP bitmap) {
-    HGDIOBJ old = SelectObject(dc_, bitmap);
-    if (previous_ == nullptr) {
-      previous_ = old;
-    }
-    return dc_;
-  }
-
-private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
-};
-
-// The picture stretched over a bitmap of the screen's format, on `background`.
-win32::UniqueGdi<HBITMAP> Render(const ui::Picture &picture, int width, int height, COLORREF background) {
-  HDC screen = GetDC(nullptr);
-  win32::UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(screen, width, height));
-  ReleaseDC(nullptr, screen);
-  MemoryDc memory;
-  HDC dc = memory.Select(bitmap.Get());
-  const RECT area{0, 0, width, height};
-  const win32::UniqueGdi<HBRUSH> fill(CreateSolidBrush(background));
-  FillRect(dc, &area, fill.Get());
-  picture.DrawScaled(dc, area);
-  return bitmap;
-}
-
 UniqueIcon MakeIcon(const ui::Picture &picture, int size) {
-  win32::UniqueGdi<HBITMAP> colour = Render(picture, size, size, kKeyColour);
+  win32::UniqueGdi<HBITMAP> colour = picture.Render(size, size, kKeyColour);
   win32::UniqueGdi<HBITMAP> mask(CreateBitmap(size, size, 1, 1, nullptr));
   {
-    MemoryDc colourMemory;
-    MemoryDc maskMemory;
+    win32::MemoryDc colourMemory;
+    win32::MemoryDc maskMemory;
     HDC colourDc = colourMemory.Select(colour.Get());
     HDC maskDc = maskMemory.Select(mask.Get());
     for (int y = 0; y < size; ++y) {
@@ -119,11 +81,6 @@ ui::Label::Style Text(const wchar_t *face, int pixelHeight, bool bold) {
 ui::Label::Style Link() {
   return {.font = {.face = L"Times New Roman", .pixelHeight = 13, .bold = true, .underline = true},
           .autoSize = true};
-}
-
-// A picture to the left of the caption.
-void SetButtonPicture(const ui::Button &button, HBITMAP picture) {
-  SendMessageW(button.Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
 }
 
 } // namespace
@@ -172,16 +129,16 @@ void TAboutBox::OnCreate() {
   Label8.Create(panel, 8, 114, 112, 15, std::string(kHomePage));
 
   const int buttonPictureSize = 16;
-  updatePicture_ = Render(Update(), buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
+  updatePicture_ = Update().Render(buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
   instructionsPicture_ =
-      Render(Instructions(), buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
+      Instructions().Render(buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
   BitBtn3.Create(panel, {124, 148, 141, 25}, "Check for new version", Font());
-  SetButtonPicture(BitBtn3, updatePicture_.Get());
+  BitBtn3.SetPicture(updatePicture_.Get());
   BitBtn3.OnClick = [this] { BitBtn3Click(); };
 
   OKButton.Create(form, {51, 196, 75, 25}, "OK", Font());
   BitBtn1.Create(form, {144, 196, 95, 25}, "Instructions", Font());
-  SetButtonPicture(BitBtn1, instructionsPicture_.Get());
+  BitBtn1.SetPicture(instructionsPicture_.Get());
   BitBtn1.OnClick = [this] { BitBtn1Click(); };
 }
 

@@ -1,5 +1,6 @@
 #include "app/dialogs/saved.h"
 
+#include "ui/picture.h"
 #include "win32/handles.h"
 
 namespace tarvello::app {
@@ -42,6 +43,15 @@ void DrawError(HDC dc, const RECT &area) {
   SelectObject(dc, old);
 }
 
+// The OK button's check mark.
+const ui::Picture &CheckMark() {
+  static const ui::Picture picture{
+      "..........g", ".........gg", "........gg.", "g......gg..", "gg....gg...",
+      ".gg..gg....", "..gggg.....", "...gg......", "...........",
+  };
+  return picture;
+}
+
 } // namespace
 
 Tfmsaved::Tfmsaved()
@@ -57,6 +67,8 @@ Tfmsaved::Tfmsaved()
 void Tfmsaved::OnCreate() {
   HWND form = Handle();
   BitBtn1.Create(form, {272, 56, 75, 25}, "OK", Font());
+  checkMark_ = CheckMark().Render(CheckMark().Width(), CheckMark().Height(), GetSysColor(COLOR_BTNFACE));
+  BitBtn1.SetPicture(checkMark_.Get());
   lblsaved.Create(form, 72, 16, 281, 25, "Your wave file could not be saved.");
   Imok.Create(form, {8, 8, 50, 50});
   Imerror.Create(form, {8, 8, 50, 50});
