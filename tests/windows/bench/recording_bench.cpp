@@ -7,6 +7,7 @@
 // process behind the program is read too (Z:\proc): its CPU time over all
 // threads and its resident anonymous memory.
 #include "support/program.h"
+#include "support/settings_registry.h"
 #include "support/ui_driver.h"
 #include "win32/unicode.h"
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -26,24 +28,9 @@ using namespace std::chrono_literals;
 using namespace tarvello;
 using Clock = std::chrono::steady_clock;
 
-constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
 constexpr int kPreset = 0; // the highest data rate: what would pile up in memory does so fastest
 constexpr int kBytesPerSecond = 192000;
 constexpr int kSeconds = 60;
-
-bool StoreSetting(const wchar_t *name, const std::wstring &value) {
-  HKEY key = nullptr;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\Record";
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool stored =
-      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return stored;
-}
 
 double Seconds(const FILETIME &time) {
   return static_cast<double>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
@@ -175,9 +162,16 @@ int Fail(const char *what) {
 } // namespace
 
 int main() {
-  RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-  if (!StoreSetting(L"Quality", std::to_wstring(kPreset)) || !StoreSetting(L"Min", L"10") ||
-      !StoreSetting(L"Sec", L"0") || !StoreSetting(L"Show", L"0")) {
+  try {
+    testing::ResetSettings();
+    for (const auto &[name, value] :
+         {std::pair<const wchar_t *, std::wstring>{L"Quality", std::to_wstring(kPreset)},
+          {L"Min", L"10"},
+          {L"Sec", L"0"},
+          {L"Show", L"0"}}) {
+      testing::StoreSetting(L"Record", name, value);
+    }
+  } catch (const std::exception &) {
     return Fail("cannot store the settings");
   }
   const std::wstring folder = testing::MakeTestFolder(L"bench-recording");

@@ -3,6 +3,7 @@
 // dialog, against a plain file copy of the same size on the same disk.
 // Run by scripts/bench_save.sh.
 #include "support/program.h"
+#include "support/settings_registry.h"
 #include "support/ui_driver.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,22 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tarvello;
 using Clock = std::chrono::steady_clock;
-
-constexpr wchar_t kSettingsKey[] = L"Software\\Quenlow\\Tarvello";
-
-bool StoreSetting(const wchar_t *name, const std::wstring &value) {
-  HKEY key = nullptr;
-  const std::wstring path = std::wstring(kSettingsKey) + L"\\Record";
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool stored =
-      RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  return stored;
-}
 
 long long FileSize(const std::wstring &path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -84,9 +70,15 @@ int Fail(const char *what) {
 } // namespace
 
 int main() {
-  RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-  if (!StoreSetting(L"Quality", L"2") || !StoreSetting(L"Min", L"10") || !StoreSetting(L"Sec", L"0") ||
-      !StoreSetting(L"Show", L"0")) {
+  try {
+    testing::ResetSettings();
+    for (const auto &[name, value] : {std::pair<const wchar_t *, std::wstring>{L"Quality", L"2"},
+                                      {L"Min", L"10"},
+                                      {L"Sec", L"0"},
+                                      {L"Show", L"0"}}) {
+      testing::StoreSetting(L"Record", name, value);
+    }
+  } catch (const std::exception &) {
     return Fail("cannot store the settings");
   }
   const std::wstring folder = testing::MakeTestFolder(L"bench-save");

@@ -18,9 +18,12 @@ void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstrin
                       &key, nullptr) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot create the settings section");
   }
-  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS stored = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
+  if (stored != ERROR_SUCCESS) {
+    throw std::runtime_error("cannot store a setting");
+  }
 }
 
 std::wstring StoredSetting(const wchar_t *section, const wchar_t *name) {
