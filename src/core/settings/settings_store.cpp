@@ -47,11 +47,15 @@ void LoadSettings(SettingsStore &store, SettingsTarget &target) {
   target.SetQuality(quality);
   target.SetRgpropertiesItemIndex(quality);
 
-  const std::int32_t minutes = ReadInteger(key.get(), kMinutesName, kDefaultMaxMinutes, 0, kMinutesLimit);
+  std::int32_t minutes = ReadInteger(key.get(), kMinutesName, kDefaultMaxMinutes, 0, kMinutesLimit);
+  std::int32_t seconds = ReadInteger(key.get(), kSecondsName, kDefaultMaxSeconds, 0, kSecondsLimit);
+  if (!IsSelectableMaxTime(minutes, seconds)) {
+    // A time the dialog cannot offer: below 0:30 a recording would stop at once.
+    minutes = kDefaultMaxMinutes;
+    seconds = kDefaultMaxSeconds;
+  }
   target.SetMaxMinutes(minutes);
   target.SetUdminPosition(static_cast<std::int16_t>(minutes));
-
-  const std::int32_t seconds = ReadInteger(key.get(), kSecondsName, kDefaultMaxSeconds, 0, kSecondsLimit);
   target.SetMaxSeconds(seconds);
   target.SetUdsecPosition(static_cast<std::int16_t>(seconds));
 

@@ -33,6 +33,13 @@ inline constexpr std::int32_t kDefaultMaxSeconds = 0;
 inline constexpr std::int32_t kMinutesLimit = 60;
 inline constexpr std::int32_t kSecondsLimit = 59;
 
+// The maximum times the properties dialog offers: 0:30 to 60:00.
+inline constexpr std::int32_t kShortestMaxSeconds = 30;
+constexpr bool IsSelectableMaxTime(std::int32_t minutes, std::int32_t seconds) {
+  const std::int32_t total = minutes * 60 + seconds;
+  return total >= kShortestMaxSeconds && total <= kMinutesLimit * 60;
+}
+
 // "Failed to create key Record", "Failed to set data for 'Quality'".
 ERegistryException CreateKeyError(std::string_view key);
 ERegistryException SetDataError(std::string_view name);

@@ -186,7 +186,7 @@ TEST_F(Settings, LoadReadsAndAppliesInItsFixedOrder) {
   LoadSettings(store, target);
   EXPECT_THAT(log,
               ElementsAre("open", "read Record/Quality", "set Quality=7", "set Rgproperties=7",
-                          "read Record/Min", "set MaxMinutes=3", "set Udmin=3", "read Record/Sec",
+                          "read Record/Min", "read Record/Sec", "set MaxMinutes=3", "set Udmin=3",
                           "set MaxSeconds=45", "set Udsec=45", "read Volume/Show", "set ShowVolumeNotice=0",
                           "read Record/Show", "set ShowRecordNotice=1", "read Record/Path",
                           "set LastSavePath=C:\\Takes\\", "ShowRecordSettings", "close"));
@@ -238,7 +238,7 @@ TEST_F(Settings, StoredNumbersOutsideTheDialogsRangesLoadAsDefaults) {
   };
   const Case cases[] = {
       {"Quality", "0", 0},     {"Quality", "9", 9},  {"Quality", "10", 4}, {"Quality", "-1", 4},
-      {"Quality", "65540", 4}, {"Min", "0", 0},      {"Min", "60", 60},    {"Min", "61", 10},
+      {"Quality", "65540", 4}, {"Min", "1", 1},      {"Min", "60", 60},    {"Min", "61", 10},
       {"Min", "-1", 10},       {"Min", "32768", 10}, {"Min", "65536", 10}, {"Min", "-2147483648", 10},
       {"Sec", "0", 0},         {"Sec", "59", 59},    {"Sec", "60", 0},     {"Sec", "-30", 0},
       {"Sec", "65566", 0},     {"Quality", "", 4},   {"Min", "ten", 10},   {"Sec", "+30", 30},
@@ -258,6 +258,35 @@ TEST_F(Settings, StoredNumbersOutsideTheDialogsRangesLoadAsDefaults) {
       EXPECT_EQ(target.maxSeconds, c.loaded) << c.text;
       EXPECT_EQ(target.secondsPosition, c.loaded) << c.text;
     }
+  }
+}
+
+TEST_F(Settings, AMaximumTimeTheDialogCannotOfferLoadsAsTenMinutes) {
+  struct Case {
+    const char *minutes; // nullptr: not stored
+    const char *seconds;
+    std::int32_t loadedMinutes;
+    std::int32_t loadedSeconds;
+  };
+  const Case cases[] = {
+      {"0", "0", 10, 0},  {"0", "29", 10, 0},  {"0", nullptr, 10, 0}, {"0", "30", 0, 30},
+      {"0", "59", 0, 59}, {"1", "0", 1, 0},    {"59", "59", 59, 59},  {"60", "0", 60, 0},
+      {"60", "1", 10, 0}, {"60", "59", 10, 0}, {"0", "60", 10, 0},    {nullptr, "29", 10, 29},
+  };
+  for (const auto &c : cases) {
+    store.values.clear();
+    if (c.minutes != nullptr) {
+      store.PutText("Record", "Min", c.minutes);
+    }
+    if (c.seconds != nullptr) {
+      store.PutText("Record", "Sec", c.seconds);
+    }
+    LoadSettings(store, target);
+    const std::string stored = std::string(c.minutes ? c.minutes : "-") + ":" + (c.seconds ? c.seconds : "-");
+    EXPECT_EQ(target.maxMinutes, c.loadedMinutes) << stored;
+    EXPECT_EQ(target.minutesPosition, c.loadedMinutes) << stored;
+    EXPECT_EQ(target.maxSeconds, c.loadedSeconds) << stored;
+    EXPECT_EQ(target.secondsPosition, c.loadedSeconds) << stored;
   }
 }
 
