@@ -5,6 +5,7 @@
 #include "app/dialogs/misc_messages.h"
 #include "app/dialogs/properties.h"
 #include "app/dialogs/saved.h"
+#include "app/layout_texts.h"
 #include "app/recorder/main_window.h"
 #include "core/instance_name.h"
 #include "ui/application.h"
@@ -42,6 +43,7 @@ int RunProgram(HINSTANCE instance) {
   auto &application = ui::Application::Instance();
   application.Initialize(instance);
   application.SetTitle("Tarvello");
+  ui::ChooseUiFace(FixedLabelTexts());
 
   try {
     auto form1 = CreateForm(g_windows.form1);

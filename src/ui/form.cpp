@@ -18,42 +18,76 @@ HFONT MakeFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) 
                      VARIABLE_PITCH | FF_SWISS, face);
 }
 
-// Whether `face` exists and sets a sample of the display's texts no wider than
-// "MS Sans Serif" does: the layout's fixed-size labels were measured with it.
-bool FitsTheLayout(const wchar_t *face) {
-  constexpr int kHeight = 11;
-  constexpr int kSampleWidth = 69; // the width of the label that shows "Time elapsed: "
-  const win32::UniqueGdi<HFONT> font(MakeFont(kHeight, false, face, false));
-  HDC dc = GetDC(nullptr);
+struct FaceChoice {
+  const wchar_t *face = L"MS Sans Serif";
+  int shrink = 0; // pixels taken off every asked height
+};
+
+FaceChoice g_choice;
+
+// Whether the system has `face` itself rather than a substitute for it.
+bool FaceExists(HDC dc, const wchar_t *face) {
+  const win32::UniqueGdi<HFONT> font(MakeFont(11, false, face, false));
   HGDIOBJ old = SelectObject(dc, font.Get());
   wchar_t actual[LF_FACESIZE] = {};
   GetTextFaceW(dc, LF_FACESIZE, actual);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, L"Time elapsed:", 13, &extent);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return lstrcmpiW(actual, face) == 0 && extent.cx <= kSampleWidth;
+  return lstrcmpiW(actual, face) == 0;
 }
 
-// "MS Sans Serif" where it is the real one; otherwise the nearest sans-serif face present.
-const wchar_t *SansSerifFace() {
-  static const wchar_t *chosen = [] {
-    for (const wchar_t *face :
-         {L"MS Sans Serif", L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
-      if (FitsTheLayout(face)) {
-        return face;
-      }
+bool AllFit(HDC dc, const std::vector<LayoutText> &texts, const FaceChoice &choice) {
+  for (const LayoutText &t : texts) {
+    const win32::UniqueGdi<HFONT> font(MakeFont(t.pixelHeight - choice.shrink, t.bold, choice.face, false));
+    const SIZE extent = TextExtent(dc, font.Get(), win32::Widen(t.text), t.width, t.wordWrap);
+    if (extent.cx > t.width || extent.cy > t.height) {
+      return false;
     }
-    return L"MS Sans Serif";
-  }();
-  return chosen;
+  }
+  return true;
 }
 
 } // namespace
 
+SIZE TextExtent(HDC dc, HFONT font, const std::wstring &text, int width, bool wordWrap) {
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  if (wordWrap) {
+    RECT area{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    extent = {area.right, area.bottom};
+  } else {
+    const std::size_t end = text.find_last_not_of(L' ');
+    const int length = end == std::wstring::npos ? 0 : static_cast<int>(end + 1);
+    GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    extent.cy = metrics.tmHeight;
+  }
+  SelectObject(dc, old);
+  return extent;
+}
+
+void ChooseUiFace(const std::vector<LayoutText> &texts) {
+  HDC dc = GetDC(nullptr);
+  for (int shrink = 0; shrink <= 2; ++shrink) {
+    for (const wchar_t *face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
+                                L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
+      const FaceChoice choice{face, shrink};
+      if (FaceExists(dc, face) && AllFit(dc, texts, choice)) {
+        g_choice = choice;
+        ReleaseDC(nullptr, dc);
+        return;
+      }
+    }
+  }
+  ReleaseDC(nullptr, dc);
+}
+
 HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
   if (lstrcmpiW(face, L"MS Sans Serif") == 0) {
-    face = SansSerifFace();
+    face = g_choice.face;
+    pixelHeight -= g_choice.shrink;
   }
   return MakeFont(pixelHeight, bold, face, underline);
 }

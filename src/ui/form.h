@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvello::ui {
 
@@ -70,8 +71,28 @@ private:
   bool modal_ = false;
 };
 
-// A font of the given pixel height, "MS Sans Serif" or the nearest sans-serif face.
+// A font of the given pixel height, "MS Sans Serif" or what ChooseUiFace chose for it.
 HFONT CreateUiFont(int pixelHeight, bool bold = false, const wchar_t *face = L"MS Sans Serif",
                    bool underline = false);
+
+// A text that a fixed-size label shows in "MS Sans Serif", with the label's box.
+struct LayoutText {
+  int pixelHeight = 11;
+  bool bold = false;
+  int width = 0;
+  int height = 0;
+  bool wordWrap = false;
+  std::string text;
+};
+
+// Chooses what stands in for "MS Sans Serif": the first face of a short list of
+// sans-serif faces, at the asked size or else one or two pixels smaller, with
+// which every text fits its box. Call it before the first window is made; when
+// nothing fits, "MS Sans Serif" is asked for as it is.
+void ChooseUiFace(const std::vector<LayoutText> &texts);
+
+// The room `text` takes drawn with `font` the way a label draws it: one line
+// (its trailing blanks show nothing and do not count), or wrapped at `width`.
+SIZE TextExtent(HDC dc, HFONT font, const std::wstring &text, int width, bool wordWrap);
 
 } // namespace tarvello::ui

@@ -86,6 +86,18 @@ bool Label::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) 
     result = static_cast<LRESULT>(style_.background);
     return true;
   }
+  if (message == kGetTextExtent) {
+    RECT client{};
+    GetClientRect(Handle(), &client);
+    wchar_t text[1024] = {};
+    const int length = GetWindowTextW(Handle(), text, 1024);
+    HDC dc = GetDC(Handle());
+    const SIZE extent = TextExtent(dc, font_.Get(), std::wstring(text, static_cast<std::size_t>(length)),
+                                   client.right, style_.wordWrap);
+    ReleaseDC(Handle(), dc);
+    result = MAKELRESULT(extent.cx, extent.cy);
+    return true;
+  }
   if (OnClick) {
     return HandleMouse(message, lParam, result);
   }

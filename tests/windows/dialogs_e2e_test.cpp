@@ -363,16 +363,5 @@ TEST_F(Dialogs, ClosingTheInstructionsClosesTheAboutBoxToo) {
   }
 }
 
-// Wine has no "sndvol32.exe": with no recording running, the volume button asks
-// nothing, starts nothing and shows no message.
-TEST_F(Dialogs, TheVolumeButtonWithNoRecordingShowsNoNoticeAndNoMessage) {
-  testing::Click(session.Control("SpeedButton2"));
-  session.Settle();
-  Sleep(2000);
-  ExpectOnlyTheMainWindow();
-  EXPECT_EQ(session.Text("lbaction"), L"STOPPED");
-  EXPECT_EQ(opened.Wait(0ms), std::nullopt);
-}
-
 } // namespace
 } // namespace tarvello

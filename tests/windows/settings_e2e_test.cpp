@@ -265,36 +265,10 @@ const MinutesCase kMinutesCases[] = {
      2,
      {0, 59}},
     {"OtherMinutesKeepTheSeconds", "10", "20", {{"Udmin", Arrow::Up, 1}}, 11, 20, {0, 59}},
-    // The rule has not run yet in this run: the seconds go down to zero.
-    {"StoredZeroThirtyCanBeLoweredToZero", "0", "30", {{"Udsec", Arrow::Down, 30}}, 0, 0, {0, 59}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MinutesRule, ::testing::ValuesIn(kMinutesCases),
                          [](const auto &testInfo) { return std::string(testInfo.param.name); });
-
-TEST_F(Settings, CancelAfterSixtyMinutesBringsTheTimeBackButTheSecondsStayFixed) {
-  session.Start();
-  HWND dialog = OpenProperties();
-  ASSERT_NE(dialog, nullptr);
-  HWND udmin = testing::FindControl(dialog, "Udmin");
-  HWND udsec = testing::FindControl(dialog, "Udsec");
-  while (testing::UpDownPosition(udmin) < 60) {
-    ASSERT_TRUE(testing::ClickArrow(udmin, Arrow::Up));
-  }
-  EXPECT_EQ(testing::UpDownRange(udsec), std::make_pair(0, 0));
-  CloseDialog(dialog, "btnCancel");
-  ExpectLabels(L"10", L"00", 4);
-
-  dialog = OpenProperties();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(testing::UpDownPosition(udmin), 10);
-  EXPECT_EQ(testing::ControlText(testing::FindControl(dialog, "edmin")), L"10");
-  EXPECT_EQ(testing::UpDownPosition(udsec), 0);
-  EXPECT_EQ(testing::UpDownRange(udsec), std::make_pair(0, 0)) << "only a change of the minutes frees them";
-  CloseDialog(dialog, "btnCancel");
-  session.Close();
-  ExpectStored({{{L"Record", L"Min"}, "10"}, {{L"Record", L"Sec"}, "0"}});
-}
 
 // "Reset default messages." with OK turns both notices on and stores them; with
 // Cancel it changes nothing. Either way the box is clear the next time.

@@ -46,26 +46,31 @@ void Tfmproperties::OnCreate() {
   Udmin.OnClick = [this] { UdminClick(); };
 }
 
-void Tfmproperties::UdminClick() {
-  // The position first, then the range, minimum before maximum.
-  switch (Udmin.Position()) {
-  case 0:
-    if (Udsec.Position() < 30) {
-      Udsec.SetPosition(30);
-    }
+void Tfmproperties::SetMinutesPosition(std::int16_t minutes) {
+  Udmin.SetPosition(minutes);
+  SetSecondsRangeFor(Udmin.Position());
+}
+
+void Tfmproperties::SetSecondsRangeFor(int minutes) {
+  // Widened first, so that the up-down never clamps the seconds in between.
+  Udsec.SetMin(0);
+  Udsec.SetMax(59);
+  if (minutes == 0) {
     Udsec.SetMin(30);
-    Udsec.SetMax(59);
-    break;
-  case 60:
-    Udsec.SetPosition(0);
-    Udsec.SetMin(0);
+  } else if (minutes == 60) {
     Udsec.SetMax(0);
-    break;
-  default:
-    Udsec.SetMin(0);
-    Udsec.SetMax(59);
-    break;
   }
+}
+
+void Tfmproperties::UdminClick() {
+  // The position first, then the range.
+  const int minutes = Udmin.Position();
+  if (minutes == 0 && Udsec.Position() < 30) {
+    Udsec.SetPosition(30);
+  } else if (minutes == 60) {
+    Udsec.SetPosition(0);
+  }
+  SetSecondsRangeFor(minutes);
 }
 
 } // namespace tarvello::app

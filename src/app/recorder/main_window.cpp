@@ -256,7 +256,11 @@ void TForm1::FormCloseQuery(bool &canClose) {
   }
 }
 
-void TForm1::FormClose() { SaveSettings(); }
+void TForm1::FormClose() {
+  // By now the take has been dealt with and the recording file is gone: a
+  // failed save is reported once and the window closes all the same.
+  win32::RunHandler([this] { SaveSettings(); });
+}
 
 // --- Settings and the toolbar's dialogs ---
 
@@ -281,8 +285,14 @@ void TForm1::SpeedButton2Click() {
   if (recorder_.Recording && !AskNotice(notices_, kVolumeNotice, recorder_.ShowVolumeNotice)) {
     return;
   }
+  // The volume control of older systems first, then that of the later ones.
   const std::string &systemDir = win32::Paths().systemDir;
-  win32::ShellOpen(systemDir + "sndvol32.exe", "", systemDir);
+  for (const char *program : {"sndvol32.exe", "sndvol.exe"}) {
+    if (win32::ShellOpen(systemDir + program, "", systemDir)) {
+      return;
+    }
+  }
+  win32::WarningBox("Volume control", "No volume control program was found on this computer.");
 }
 
 void TForm1::SpeedButton1Click() { Windows().aboutBox->ShowModal(); }

@@ -1,0 +1,68 @@
+// Every fixed-size label of every window of the real program shows its whole
+// text: each label measures its text with the font it draws with, and that
+// must fit its box.
+#include "e2e_session.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvello {
+namespace {
+
+using testing::Session;
+
+constexpr UINT kGetTextExtent = WM_APP + 0x103;
+
+std::vector<HWND> Labels(HWND window) {
+  std::vector<HWND> labels;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (testing::ClassName(child) == L"TLabel") {
+          reinterpret_cast<std::vector<HWND> *>(found)->push_back(child);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&labels));
+  return labels;
+}
+
+// Checks the labels of all the program's windows; how many it checked.
+int ExpectAllLabelsFit(testing::RunningProgram &program) {
+  int checked = 0;
+  for (HWND window : program.TopLevelWindows()) {
+    for (HWND label : Labels(window)) {
+      const auto extent = static_cast<DWORD>(SendMessageW(label, kGetTextExtent, 0, 0));
+      RECT box{};
+      GetClientRect(label, &box);
+      EXPECT_LE(LOWORD(extent), box.right) << testing::ControlName(label) << " \""
+                                           << win32::Narrow(testing::ControlText(label)) << "\" is too wide";
+      EXPECT_LE(HIWORD(extent), box.bottom) << testing::ControlName(label) << " \""
+                                            << win32::Narrow(testing::ControlText(label)) << "\" is too high";
+      ++checked;
+    }
+  }
+  return checked;
+}
+
+TEST(LabelFit, EveryLabelOfEveryWindowShowsItsWholeText) {
+  testing::ResetSettings();
+  testing::WriteString(L"Record", L"Quality", "8"); // the longest quality text
+  Session session(testing::FolderForThisTest(L"label-fit"));
+  session.Start();
+  // The display, the saving panel, the About box, the result dialog and the
+  // empty notice, as they are after the start.
+  EXPECT_GE(ExpectAllLabelsFit(session.Program()), 20);
+
+  // The notice with its texts.
+  testing::ClickBar(session.Control("mpRecorder"), testing::Bar::Record);
+  HWND notice = session.Dialog(L"Record Notice:");
+  ASSERT_NE(notice, nullptr);
+  ExpectAllLabelsFit(session.Program());
+  testing::PressDialogButton(notice, "btnno");
+  ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  session.Close();
+  testing::ResetSettings();
+}
+
+} // namespace
+} // namespace tarvello

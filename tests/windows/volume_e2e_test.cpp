@@ -1,0 +1,138 @@
+// The volume button of the real program: the volume control of older systems
+// first, the later one when that is missing, and a warning when there is
+// neither. Wine has neither; the tests place a stand-in program under either
+// name in the system folder and take it away again afterwards.
+#include "e2e_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace tarvello {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Session;
+
+std::wstring SystemFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return folder;
+}
+
+// The stand-in, built next to this test.
+std::wstring StandInPath() {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path = self;
+  return path.substr(0, path.rfind(L'\\') + 1) + L"fake_volume_control.exe";
+}
+
+// The stand-in under a name in the system folder while it lives.
+class PlacedProgram {
+public:
+  explicit PlacedProgram(const std::wstring &name) : path_(SystemFolder() + L"\\" + name) {
+    placed_ = CopyFileW(StandInPath().c_str(), path_.c_str(), TRUE) != FALSE;
+    EXPECT_TRUE(placed_) << "cannot place " << win32::Narrow(path_) << ": " << GetLastError();
+  }
+  PlacedProgram(const PlacedProgram &) = delete;
+  PlacedProgram &operator=(const PlacedProgram &) = delete;
+  ~PlacedProgram() {
+    if (placed_) {
+      // The stand-in may still be ending.
+      EXPECT_TRUE(testing::WaitUntil([&] { return DeleteFileW(path_.c_str()) != FALSE; }))
+          << "cannot remove " << win32::Narrow(path_);
+    }
+  }
+
+private:
+  std::wstring path_;
+  bool placed_ = false;
+};
+
+struct VolumeCase {
+  const char *name;
+  std::vector<std::wstring> placed;
+  const wchar_t *opened; // nullptr: none, a warning instead
+};
+
+void PrintTo(const VolumeCase &c, std::ostream *out) { *out << c.name; }
+
+class VolumeButton : public ::testing::TestWithParam<VolumeCase> {
+protected:
+  void SetUp() override {
+    testing::ResetSettings();
+    marker = testing::MakeTestFolder(testing::FolderForThisTest(L"volume-marker")) + L"\\opened.txt";
+    SetEnvironmentVariableW(L"TARVELLO_TEST_VOLUME_MARKER", marker.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableW(L"TARVELLO_TEST_VOLUME_MARKER", nullptr);
+    testing::ResetSettings();
+  }
+
+  // The path the stand-in wrote, once it has.
+  std::optional<std::wstring> Opened(std::chrono::milliseconds timeout = 20s) {
+    std::optional<std::wstring> path;
+    testing::WaitUntil(
+        [&] {
+          std::ifstream in(win32::Narrow(marker), std::ios::binary);
+          const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          if (bytes.empty() || bytes.size() % sizeof(wchar_t) != 0) {
+            return false;
+          }
+          path =
+              std::wstring(reinterpret_cast<const wchar_t *>(bytes.data()), bytes.size() / sizeof(wchar_t));
+          return true;
+        },
+        timeout);
+    return path;
+  }
+
+  std::wstring marker;
+};
+
+TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
+  const VolumeCase &c = GetParam();
+  std::vector<std::unique_ptr<PlacedProgram>> placed;
+  for (const std::wstring &name : c.placed) {
+    placed.push_back(std::make_unique<PlacedProgram>(name));
+  }
+  Session session(testing::FolderForThisTest(L"volume"));
+  session.Start();
+  testing::Click(session.Control("SpeedButton2"));
+
+  if (c.opened != nullptr) {
+    const auto opened = Opened();
+    ASSERT_TRUE(opened.has_value()) << "nothing was opened";
+    EXPECT_EQ(
+        CompareStringOrdinal(opened->c_str(), -1, (SystemFolder() + L"\\" + c.opened).c_str(), -1, TRUE),
+        CSTR_EQUAL)
+        << win32::Narrow(*opened);
+    session.Settle();
+    EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
+  } else {
+    HWND box = session.Dialog(L"Volume control");
+    ASSERT_NE(box, nullptr) << "no warning";
+    EXPECT_EQ(testing::ClassName(box), L"#32770");
+    EXPECT_EQ(testing::MessageBoxText(box), L"No volume control program was found on this computer.");
+    testing::AnswerMessageBox(box, IDOK);
+    ASSERT_TRUE(testing::WaitUntilClosed(box));
+    session.Settle();
+    EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
+    EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
+  }
+  session.Close();
+}
+
+const VolumeCase kVolumeCases[] = {
+    {"NeitherGivesAWarning", {}, nullptr},
+    {"TheLaterOneWhenTheOlderIsMissing", {L"sndvol.exe"}, L"sndvol.exe"},
+    {"TheOlderOneFirst", {L"sndvol32.exe", L"sndvol.exe"}, L"sndvol32.exe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, VolumeButton, ::testing::ValuesIn(kVolumeCases),
+                         [](const auto &testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+} // namespace tarvello
