@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct IniLine {
   std::string value;
   bool operator==(const IniLine &) const = default;
 };
+
+// How a line shows in a failed expectation.
+inline void PrintTo(const IniLine &line, std::ostream *out) {
+  *out << "[" << line.section << "] " << line.key << "=" << line.value;
+}
 
 // The file's text: as stored, or in UTF-8 when it is UTF-16LE with its mark.
 inline std::optional<std::string> ReadIniText(const std::wstring &path) {
