@@ -25,4 +25,20 @@ bool ReadProfileSwitch(ProfileStore &profile, const std::string &file, const std
   return number ? *number != 0 : defaultValue;
 }
 
+bool IsAsciiText(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ProfileEncoding ProfileEncodingOf(std::string_view firstBytes) {
+  if (firstBytes.starts_with(kUtf16LeMark)) {
+    return ProfileEncoding::Utf16Le;
+  }
+  return firstBytes.starts_with(kUtf8Mark) ? ProfileEncoding::Utf8 : ProfileEncoding::Ansi;
+}
+
 } // namespace tarvello

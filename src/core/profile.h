@@ -34,4 +34,15 @@ std::optional<int> ParseProfileInteger(std::string_view text);
 bool ReadProfileSwitch(ProfileStore &profile, const std::string &file, const std::string &section,
                        const std::string &key, bool defaultValue);
 
+// Whether every character is ASCII: such text reads back the same whatever the
+// file's encoding and whatever the reader's code page.
+bool IsAsciiText(std::string_view text);
+
+// How the profile functions read a file, by its first bytes: a UTF-16LE
+// byte-order mark, a UTF-8 one, or none (the ANSI code page).
+enum class ProfileEncoding { Utf16Le, Utf8, Ansi };
+ProfileEncoding ProfileEncodingOf(std::string_view firstBytes);
+inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 } // namespace tarvello

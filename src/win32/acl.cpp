@@ -3,6 +3,7 @@
 #include "win32/app_paths.h"
 #include "win32/profile.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <aclapi.h>
 
@@ -200,7 +201,7 @@ bool OpenFileAccessWith(const std::string &path, AccessLevel level, const Access
 }
 
 bool OpenFileAccess(const std::string &path, AccessLevel level) {
-  return OpenFileAccessWith(path, level, StoreAccessList);
+  return OpenFileAccessWith(path.empty() ? path : LocateFile(path), level, StoreAccessList);
 }
 
 bool Win32FileAccess::OpenFileAccess(const std::string &path, AccessLevel level) {
@@ -208,7 +209,7 @@ bool Win32FileAccess::OpenFileAccess(const std::string &path, AccessLevel level)
 }
 
 bool Win32FileAccess::FileExists(const std::string &path) {
-  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Widen(LocateFile(path)).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

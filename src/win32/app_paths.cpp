@@ -2,6 +2,7 @@
 
 #include "win32/handles.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <windows.h>
 
@@ -62,6 +63,6 @@ void InitAppPaths() { g_paths = ComputeAppPaths(); }
 
 const AppPaths &Paths() { return g_paths; }
 
-std::string CurrentTempRecordingFile() { return TempRecordingFile(g_paths.programDir); }
+std::string CurrentTempRecordingFile() { return LocateFile(TempRecordingFile(g_paths.programDir)); }
 
 } // namespace tarvello::win32

@@ -1,17 +1,90 @@
 #include "win32/profile.h"
 
 #include "core/errors.h"
+#include "core/paths.h"
+#include "win32/handles.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <windows.h>
 
+#include <array>
 #include <vector>
 
 namespace tarvello::win32 {
 
+namespace {
+
+// A file given without a folder lives in the Windows folder, as the profile
+// functions take it; the full path lets the user's copy be found.
+std::string FullProfilePath(const std::string &file) {
+  if (!FolderPart(file).empty()) {
+    return file;
+  }
+  std::array<wchar_t, MAX_PATH + 1> folder{};
+  const UINT length = GetWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+  if (length == 0 || length >= folder.size()) {
+    return file;
+  }
+  return IncludeBackslash(Narrow(folder.data())) + file;
+}
+
+std::optional<std::string> ReadWholeFile(const std::wstring &path) {
+  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  std::array<char, 4096> chunk{};
+  DWORD read = 0;
+  while (ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr) && read > 0) {
+    bytes.append(chunk.data(), read);
+  }
+  return bytes;
+}
+
+std::wstring Decode(const std::string &bytes, UINT codePage) {
+  if (bytes.empty()) {
+    return {};
+  }
+  const int size = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
+  return text;
+}
+
+// Letters outside the ANSI code page come back from an ANSI profile file as
+// "?": before such text is written, the file becomes UTF-16LE with its mark,
+// which the profile functions keep and which their ANSI versions read too.
+// False, with the system's error, when the file cannot be rewritten.
+bool MakeUnicodeProfile(const std::string &path) {
+  const std::wstring widePath = Widen(path);
+  const std::string bytes = ReadWholeFile(widePath).value_or("");
+  const ProfileEncoding encoding = ProfileEncodingOf(bytes);
+  if (encoding == ProfileEncoding::Utf16Le) {
+    return true;
+  }
+  const std::wstring text = encoding == ProfileEncoding::Utf8
+                                ? Decode(bytes.substr(kUtf8Mark.size()), CP_UTF8)
+                                : Decode(bytes, CP_ACP);
+  const UniqueFile file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return false;
+  }
+  std::string content(kUtf16LeMark);
+  content.append(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(wchar_t));
+  DWORD written = 0;
+  return WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+         written == content.size();
+}
+
+} // namespace
+
 std::string Win32ProfileStore::ReadString(const std::string &file, const std::string &section,
                                           const std::string &key, const std::string &defaultValue) {
-  const std::wstring wideFile = Widen(file);
+  const std::wstring wideFile = Widen(LocateFile(FullProfilePath(file)));
   const std::wstring wideSection = Widen(section);
   const std::wstring wideKey = Widen(key);
   const std::wstring wideDefault = Widen(defaultValue);
@@ -30,8 +103,18 @@ std::string Win32ProfileStore::ReadString(const std::string &file, const std::st
 
 void Win32ProfileStore::WriteString(const std::string &file, const std::string &section,
                                     const std::string &key, const std::string &value) {
-  if (!WritePrivateProfileStringW(Widen(section).c_str(), Widen(key).c_str(), Widen(value).c_str(),
-                                  Widen(file).c_str())) {
+  const bool unicode = !IsAsciiText(section) || !IsAsciiText(key) || !IsAsciiText(value);
+  const WriteResult result = ProgramFileStore().Write(FullProfilePath(file), [&](const std::string &target) {
+    if (unicode && !MakeUnicodeProfile(target)) {
+      return FailedWrite(target);
+    }
+    if (!WritePrivateProfileStringW(Widen(section).c_str(), Widen(key).c_str(), Widen(value).c_str(),
+                                    Widen(target).c_str())) {
+      return FailedWrite(target);
+    }
+    return WriteResult::Written;
+  });
+  if (result != WriteResult::Written) {
     throw EIniFileException(UnableToWriteMessage(file));
   }
 }

@@ -4,6 +4,7 @@
 #include "win32/acl.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <windows.h>
 
@@ -22,8 +23,7 @@ bool ExtractResourceToFile(const std::string &name, const std::string &type, con
     return false;
   }
 
-  UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file = CreateFileForWriting(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (!file) {
     RecordLastError("Unable to create Resource " + path);
     return false;

@@ -4,6 +4,7 @@
 #include "core/wave/wave_file.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <mmsystem.h>
 
@@ -58,10 +59,13 @@ unsigned FileErrorCode(DWORD error, unsigned otherwise) {
   }
 }
 
+// Files in the program folder may be kept in the user's copy of it.
 UniqueFile OpenFile(const std::string &path, DWORD access, DWORD share, DWORD disposition,
                     unsigned otherwise) {
-  UniqueFile file(
-      CreateFileW(Widen(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file = (access & GENERIC_WRITE) != 0
+                        ? CreateFileForWriting(path, access, share, disposition)
+                        : UniqueFile(CreateFileW(Widen(LocateFile(path)).c_str(), access, share, nullptr,
+                                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     throw WaveDeviceFailure(FileErrorCode(GetLastError(), otherwise));
   }
@@ -106,7 +110,7 @@ std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value) {
 // Whether two names lead to one file (letter case, short names, relative paths).
 bool SameFile(const std::string &a, const std::string &b) {
   auto identity = [](const std::string &path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
-    UniqueFile file(CreateFileW(Widen(path).c_str(), 0,
+    UniqueFile file(CreateFileW(Widen(LocateFile(path)).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
@@ -544,7 +548,7 @@ private:
       }
     } catch (const WaveDeviceFailure &) {
       out.Reset();
-      DeleteFileW(Widen(target).c_str());
+      DeleteFileW(Widen(LocateFile(target)).c_str());
       throw;
     }
   }

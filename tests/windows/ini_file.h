@@ -2,12 +2,17 @@
 // Reads an ini file as stored on disk, to check what the profile functions wrote
 // without going through them.
 
+#include "win32/unicode.h"
+
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +25,33 @@ struct IniLine {
   bool operator==(const IniLine &) const = default;
 };
 
-// Every key line in file order; nothing when the file cannot be read.
-inline std::optional<std::vector<IniLine>> ReadIniLines(const std::wstring &path) {
-  std::ifstream in{std::filesystem::path(path)};
-  if (!in) {
+// How a line shows in a failed expectation.
+inline void PrintTo(const IniLine &line, std::ostream *out) {
+  *out << "[" << line.section << "] " << line.key << "=" << line.value;
+}
+
+// The file's text: as stored, or in UTF-8 when it is UTF-16LE with its mark.
+inline std::optional<std::string> ReadIniText(const std::wstring &path) {
+  std::ifstream file{std::filesystem::path(path), std::ios::binary};
+  if (!file) {
     return std::nullopt;
   }
+  std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (bytes.starts_with("\xFF\xFE")) {
+    std::wstring wide((bytes.size() - 2) / sizeof(wchar_t), L'\0');
+    std::memcpy(wide.data(), bytes.data() + 2, wide.size() * sizeof(wchar_t));
+    return win32::Narrow(wide);
+  }
+  return bytes;
+}
+
+// Every key line in file order; nothing when the file cannot be read.
+inline std::optional<std::vector<IniLine>> ReadIniLines(const std::wstring &path) {
+  const auto text = ReadIniText(path);
+  if (!text) {
+    return std::nullopt;
+  }
+  std::istringstream in{*text};
   std::vector<IniLine> lines;
   std::string section;
   std::string line;

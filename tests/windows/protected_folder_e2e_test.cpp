@@ -1,0 +1,219 @@
+// A program folder and a product list that the user may not write, as for a
+// standard user under "C:\Program Files": the program keeps its files in the
+// user's VirtualStore copy of those paths, and works as anywhere else.
+// Run by with_readonly_folders.sh, which mounts both read-only.
+#include "ini_file.h"
+#include "support/program.h"
+#include "support/settings_registry.h"
+#include "support/ui_driver.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace tarvello {
+namespace {
+
+using testing::Bar;
+using testing::IniLine;
+using testing::IniValue;
+using testing::RunningProgram;
+using win32::Narrow;
+using namespace std::chrono_literals;
+
+const std::wstring kProgramDir = L"C:\\Program Files\\Tarvello Read-Only\\";
+const std::wstring kTempName = L"recorder~temp~music.temp";
+
+std::wstring WindowsDir() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetWindowsDirectoryW(folder, MAX_PATH + 1);
+  return std::wstring(folder) + L"\\";
+}
+
+std::wstring VirtualStore() {
+  wchar_t folder[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder);
+  return std::wstring(folder) + L"\\VirtualStore";
+}
+
+// The user's copy of a path on drive C:.
+std::wstring CopyOf(const std::wstring &path) { return VirtualStore() + path.substr(2); }
+
+void RemoveTree(const std::wstring &folder) {
+  std::wstring doubleNul = folder + L'\0';
+  SHFILEOPSTRUCTW removal{};
+  removal.wFunc = FO_DELETE;
+  removal.pFrom = doubleNul.c_str();
+  removal.fFlags = FOF_NO_UI;
+  SHFileOperationW(&removal);
+}
+
+bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::vector<IniLine> Lines(const std::wstring &path) {
+  auto lines = testing::ReadIniLines(path);
+  return lines ? *lines : std::vector<IniLine>{};
+}
+
+struct FileState {
+  std::string bytes;
+  ULONGLONG written = 0;
+  bool operator==(const FileState &) const = default;
+};
+
+// Every file below `folder` with its contents and time of last write.
+std::map<std::wstring, FileState> Snapshot(const std::wstring &folder) {
+  std::map<std::wstring, FileState> files;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (entry.is_regular_file()) {
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data);
+      files[entry.path().wstring()] = {testing::ReadTextFile(entry.path().wstring()),
+                                       (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime};
+    }
+  }
+  return files;
+}
+
+// Whether the system refuses to create a file at `path`, and why.
+DWORD CreateError(const std::wstring &path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  const DWORD error = GetLastError();
+  if (file == INVALID_HANDLE_VALUE) {
+    return error;
+  }
+  CloseHandle(file);
+  return ERROR_SUCCESS;
+}
+
+class ProtectedFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("TARVELLO_READONLY_FOLDERS"), nullptr) << "run by with_readonly_folders.sh";
+    RemoveTree(VirtualStore());
+    // The mounts refuse for real, as an administrators-only folder does.
+    ASSERT_EQ(CreateError(kProgramDir + L"probe"), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    ASSERT_EQ(CreateError(productList), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    originalList = testing::ReadTextFile(productList);
+    testing::ResetSettings();
+    testing::StoreSetting(L"Record", L"Show", L"0");
+  }
+  void TearDown() override {
+    program.reset();
+    RemoveTree(VirtualStore());
+  }
+
+  void Start() {
+    program.emplace(kProgramDir + L"Tarvello.exe");
+    window = program->WaitForWindow(L"TForm1");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    for (HWND other : program->TopLevelWindows()) {
+      if (other != window && IsWindowVisible(other)) {
+        ADD_FAILURE() << "also shown: " << Narrow(testing::WindowText(other)) << ": "
+                      << Narrow(testing::MessageBoxText(other));
+      }
+    }
+    bar = testing::FindControl(window, "mpRecorder");
+    status = testing::FindControl(window, "lbaction");
+  }
+
+  void Close() {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(program->WaitForExit(20s), 0u);
+    program.reset();
+  }
+
+  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 20s) {
+    return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
+  }
+
+  const std::wstring productList = WindowsDir() + L"Quenlow.ini";
+  std::string originalList;
+  std::optional<RunningProgram> program;
+  HWND window = nullptr;
+  HWND bar = nullptr;
+  HWND status = nullptr;
+};
+
+TEST_F(ProtectedFolder, TarvelloStartsRecordsPlaysSavesAndClosesAndASecondStartWritesNothingNew) {
+  const std::wstring target = testing::MakeTestFolder(L"protected-folder-target");
+  const std::wstring marker = CopyOf(kProgramDir + L"Tarvello.qo");
+  const std::wstring list = CopyOf(productList);
+  const std::wstring temp = CopyOf(kProgramDir + kTempName);
+
+  Start();
+  // The marker, the list and the recording file are the user's copies.
+  EXPECT_EQ(Lines(marker), (std::vector<IniLine>{{"Quenlow.Data", "Flag", "1"},
+                                                 {"Quenlow.Data", "Path", Narrow(kProgramDir)}}));
+  const auto lines = Lines(list);
+  EXPECT_EQ(IniValue(lines, "Software.Other", "Version"), "4.5"); // the list's entries are kept
+  EXPECT_EQ(IniValue(lines, "Software", "Tarvello"), "");
+  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(kProgramDir));
+  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPath"), std::nullopt);
+  EXPECT_EQ(testing::ReadTextFile(temp).size(), 58u); // the template
+  EXPECT_EQ(testing::ReadTextFile(productList), originalList);
+
+  testing::ClickBar(bar, Bar::Record);
+  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  // The sound streams into the user's copy.
+  EXPECT_TRUE(testing::WaitUntil([&] { return testing::ReadTextFile(temp).size() > 58u; }, 20s));
+  testing::ClickBar(bar, Bar::Stop);
+  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+
+  testing::ClickBar(bar, Bar::Play);
+  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
+  ASSERT_TRUE(StatusBecomes(L"STOPPED", 60s));
+
+  HWND saveButton = testing::FindControl(window, "btnsave");
+  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowEnabled(saveButton) != FALSE; }));
+  testing::Click(saveButton);
+  HWND dialog = testing::WaitForDialog(*program, L"Save As");
+  ASSERT_NE(dialog, nullptr);
+  testing::SaveDialogEnterName(dialog, target + L"take.wav");
+  HWND result = testing::WaitForDialog(*program, L"File saved", 30s);
+  ASSERT_NE(result, nullptr) << "the take was not saved";
+  testing::PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(testing::WaitUntilClosed(result));
+  const std::string take = testing::ReadTextFile(target + L"take.wav");
+  EXPECT_GT(take.size(), 58u);
+  EXPECT_EQ(take, testing::ReadTextFile(temp));
+
+  Close();
+  EXPECT_FALSE(Exists(temp));
+  EXPECT_FALSE(Exists(kProgramDir + kTempName));
+  EXPECT_EQ(testing::ReadTextFile(productList), originalList);
+
+  // A second start finds its marker and its folder in the list: nothing new is
+  // written, and the list changes only in the time of the start.
+  const auto before = Snapshot(VirtualStore());
+  const auto listBefore = Lines(list);
+  Start();
+  Close();
+  auto after = Snapshot(VirtualStore());
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[marker], before.at(marker));
+  auto listAfter = Lines(list);
+  ASSERT_EQ(listAfter.size(), listBefore.size());
+  for (std::size_t i = 0; i < listAfter.size(); ++i) {
+    if (listAfter[i].key == "LastRun") {
+      listAfter[i].value = listBefore[i].value;
+    }
+  }
+  EXPECT_EQ(listAfter, listBefore);
+  after[list] = before.at(list);
+  EXPECT_EQ(after, before);
+}
+
+} // namespace
+} // namespace tarvello

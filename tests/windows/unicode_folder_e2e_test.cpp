@@ -1,0 +1,127 @@
+// A program folder whose name holds letters outside the ANSI code page: the
+// product list and the install marker keep them, so a second start from the same
+// folder writes nothing, and the maker's ANSI programs still read the list.
+#include "ini_file.h"
+#include "support/program.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace tarvello {
+namespace {
+
+using testing::IniLine;
+using testing::IniValue;
+using testing::RunningProgram;
+using win32::Narrow;
+using namespace std::chrono_literals;
+
+// "Ηχογραφήσεις" (recordings): Greek, outside the ANSI code page here.
+const std::wstring kGreekName = L"\x0397\x03c7\x03bf\x03b3\x03c1\x03b1\x03c6\x03ae\x03c3\x03b5\x03b9\x03c2";
+
+std::wstring ProductListPath() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetWindowsDirectoryW(folder, MAX_PATH + 1);
+  return std::wstring(folder) + L"\\Quenlow.ini";
+}
+
+std::vector<IniLine> Lines(const std::wstring &path) {
+  auto lines = testing::ReadIniLines(path);
+  return lines ? *lines : std::vector<IniLine>{};
+}
+
+FILETIME LastWrite(const std::wstring &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+  return data.ftLastWriteTime;
+}
+
+bool SameTime(FILETIME a, FILETIME b) { return CompareFileTime(&a, &b) == 0; }
+
+// What a program of the maker that uses the ANSI profile functions reads.
+std::string AnsiRead(const std::wstring &file, const char *section, const char *key) {
+  char value[1024] = {};
+  GetPrivateProfileStringA(section, key, "<none>", value, sizeof value, Narrow(file).c_str());
+  return value;
+}
+
+void StartAndClose(const std::wstring &exe) {
+  RunningProgram program(exe);
+  HWND main = program.WaitForWindow(L"TForm1");
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  for (HWND window : program.TopLevelWindows()) {
+    if (window != main && IsWindowVisible(window)) {
+      ADD_FAILURE() << "also shown: " << Narrow(testing::WindowText(window));
+    }
+  }
+  PostMessageW(main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20s), 0u);
+}
+
+class UnicodeFolder : public ::testing::Test {
+protected:
+  void SetUp() override { DeleteFileW(ProductListPath().c_str()); }
+  void TearDown() override { DeleteFileW(ProductListPath().c_str()); }
+};
+
+TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersStillReadTheList) {
+  // Another program of the maker listed itself through the ANSI functions before.
+  testing::WriteTextFile(ProductListPath(), "[Software]\r\nOther=\r\n[Software.Other]\r\nVersion=4.5\r\n"
+                                            "FilePath=C:\\Program Files\\Other\\\r\n");
+  const std::wstring folder = testing::MakeTestFolder(kGreekName);
+  const std::wstring exe = testing::InstallProgramCopy(folder);
+  const std::wstring marker = folder + L"Tarvello.qo";
+
+  StartAndClose(exe);
+  const auto first = Lines(ProductListPath());
+
+  EXPECT_EQ(IniValue(first, "Software.Tarvello", "FilePath"), Narrow(folder));
+  EXPECT_EQ(Lines(marker),
+            (std::vector<IniLine>{{"Quenlow.Data", "Flag", "1"}, {"Quenlow.Data", "Path", Narrow(folder)}}));
+  const std::string markerBytes = testing::ReadTextFile(marker);
+  const FILETIME markerWritten = LastWrite(marker);
+
+  StartAndClose(exe);
+  // The marker was neither rewritten nor fixed up again.
+  EXPECT_EQ(testing::ReadTextFile(marker), markerBytes);
+  EXPECT_TRUE(SameTime(LastWrite(marker), markerWritten));
+  // The list is as after the first start, with only the time of the start renewed.
+  auto second = Lines(ProductListPath());
+  const auto secondRun = IniValue(second, "Software.Tarvello", "LastRun");
+  EXPECT_EQ(IniValue(second, "Software.Tarvello", "OldPath"), std::nullopt);
+  EXPECT_EQ(IniValue(second, "Software.Tarvello", "OldPathDate"), std::nullopt);
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (first[i].key == "LastRun") {
+      second[i].value = first[i].value;
+    }
+  }
+  EXPECT_EQ(second, first);
+
+  // The maker's ANSI programs read the ASCII keys and values as before.
+  const std::wstring list = ProductListPath();
+  EXPECT_EQ(AnsiRead(list, "Software.Other", "Version"), "4.5");
+  EXPECT_EQ(AnsiRead(list, "Software.Other", "FilePath"), "C:\\Program Files\\Other\\");
+  EXPECT_EQ(AnsiRead(list, "Software", "Other"), "");
+  EXPECT_EQ(AnsiRead(list, "Software", "Tarvello"), "");
+  EXPECT_EQ(AnsiRead(list, "AllSoftware", "Tarvello"), "");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Hint"), "Records sound from mic, line, or Internal");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "ListApplication"), "1");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "LastRun"), secondRun);
+}
+
+TEST_F(UnicodeFolder, AnAsciiFolderLeavesTheListInTheAnsiCodePage) {
+  const std::wstring folder = testing::MakeTestFolder(L"ascii-folder");
+  StartAndClose(testing::InstallProgramCopy(folder));
+  const std::string bytes = testing::ReadTextFile(ProductListPath());
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_FALSE(bytes.starts_with("\xFF\xFE"));
+  EXPECT_FALSE(testing::ReadTextFile(folder + L"Tarvello.qo").starts_with("\xFF\xFE"));
+}
+
+} // namespace
+} // namespace tarvello
