@@ -368,21 +368,23 @@ private:
     const char *from = buffer.lpData;
     while (bytes > 0) {
       DWORD done = 0;
-      if (!WriteFile(file_.Get(), from, bytes, &done, nullptr) || done == 0) {
-        const DWORD error = GetLastError();
-        reason_ = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? RunEnd::DiskFull
-                                                                              : RunEnd::WriteFailed;
-        return false;
-      }
-      // Only whole frames count; a torn one is written over by the next.
+      const bool ok = WriteFile(file_.Get(), from, bytes, &done, nullptr) != FALSE;
+      const DWORD error = GetLastError();
+      // Only whole frames count; a torn one is written over by the next write.
       const std::uint32_t frames = done - done % blockAlign_;
       written_ += frames;
+      from += frames;
+      bytes -= frames;
       if (frames != done && !SeekTo(file_.Get(), SoundEnd())) {
         reason_ = RunEnd::WriteFailed;
         return false;
       }
-      from += frames;
-      bytes -= frames;
+      if (bytes > 0 && (!ok || frames == 0)) {
+        // A write that makes no headway: a short one means there is no room left.
+        const bool full = ok || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+        reason_ = full ? RunEnd::DiskFull : RunEnd::WriteFailed;
+        return false;
+      }
     }
     return true;
   }

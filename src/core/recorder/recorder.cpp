@@ -114,10 +114,10 @@ void Recorder::RecordBranch(bool &DoDefault) {
   // Leaves a state that can be stopped and closed; a take that no fresh
   // template replaced is still in the file and still to be saved.
   const auto failed = [&] {
-    StopRecorder();
     if (unsavedTake && !templateWritten_) {
       window_.SetSaveEnabled(true);
     }
+    StopRecorder();
   };
   try {
     PrepareRecording();
@@ -169,10 +169,11 @@ void Recorder::PlayBranch(bool &DoDefault) {
     return;
   }
   if (DeviceReady && !ReopenIfClosed()) {
-    // The recording file cannot be opened: nothing to play, and the bar
-    // offers what can still be done.
+    // The recording file cannot be opened: nothing plays, and the bar offers
+    // what can still be done.
     DoDefault = false;
     StopRecorder();
+    window_.ShowProblem(kFileInUseCaption, kFileInUseText);
     return;
   }
   window_.SetPropertiesEnabled(false);
@@ -219,7 +220,12 @@ void Recorder::mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId) {
   }
 }
 
-BarButtons Recorder::IdleButtons() const { return {.play = device_.HoldsSound(), .record = true}; }
+BarButtons Recorder::IdleButtons() const {
+  // A device that could not be opened again may still have an unsaved take in
+  // its file: Play tries the file again.
+  const bool take = device_.IsOpen() ? device_.HoldsSound() : window_.SaveEnabled();
+  return {.play = take, .record = true};
+}
 
 void Recorder::StopRecorder() {
   Recording = false;

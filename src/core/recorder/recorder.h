@@ -128,6 +128,10 @@ inline constexpr std::string_view kNoInputText =
 inline constexpr std::string_view kNoOutputCaption = "No sound output";
 inline constexpr std::string_view kNoOutputText =
     "No sound output was found. Tarvello cannot play the recording without a playback device.";
+inline constexpr std::string_view kFileInUseCaption = "Recording file in use";
+inline constexpr std::string_view kFileInUseText =
+    "The recording file could not be opened. Another program may be using it. Close that program and "
+    "try again.";
 inline constexpr std::string_view kStoppedCaption = "Recording stopped";
 inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
 // Why a recording or playback that the device ended by itself stopped.

@@ -318,17 +318,18 @@ TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeT
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
   rig.Pump();
   EXPECT_TRUE(rig.window.save) << "the earlier take is still in the file";
-  EXPECT_TRUE(rig.window.bar.record);
-  EXPECT_FALSE(rig.window.bar.stop);
+  EXPECT_EQ(rig.window.bar, kIdleButtons);
   EXPECT_FALSE(rig.recorder.Recording);
-  // Stop and Play raise nothing and never leave only Stop enabled.
+  // Stop and Play raise nothing and never leave only Stop enabled; Play says why
+  // it cannot play.
   for (const BarButton button : {BarButton::Stop, BarButton::Play}) {
     EXPECT_NO_THROW(rig.Click(button));
     rig.Pump();
     EXPECT_EQ(rig.window.status, "STOPPED");
-    EXPECT_TRUE(rig.window.bar.record);
-    EXPECT_FALSE(rig.window.bar.stop);
+    EXPECT_EQ(rig.window.bar, kIdleButtons);
   }
+  EXPECT_EQ(rig.window.problems,
+            std::vector<std::string>{std::string(kFileInUseCaption) + ": " + std::string(kFileInUseText)});
   // Once the file is free again, the take plays.
   rig.sound.fileHeld = false;
   rig.Click(BarButton::Play);
