@@ -139,7 +139,7 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
   case MM_MCINOTIFY: {
     const RepaintAfter repaint{this};
     if (OnDeviceNotify) {
-      OnDeviceNotify(wParam);
+      OnDeviceNotify(wParam, lParam);
     }
     return true;
   }

@@ -16,8 +16,9 @@ public:
   explicit MediaPlayer(std::string name) : CustomControl(std::move(name), L"TMediaPlayer") {}
   void SetBar(MediaPlayerBar *bar) { bar_ = bar; }
   void Create(HWND parent, const Bounds &bounds) { CustomControl::Create(parent, bounds, WS_TABSTOP); }
-  // Raised by the device's notifications, which are posted to this window.
-  std::function<void(WPARAM outcome)> OnDeviceNotify;
+  // Raised by the device's notifications, which are posted to this window with
+  // the outcome and the id of the device's run.
+  std::function<void(WPARAM outcome, LPARAM deviceId)> OnDeviceNotify;
 
 protected:
   void Paint(HDC dc, const RECT &client) override;

@@ -253,10 +253,18 @@ protected:
   void StartThread() {
     thread_ = std::thread([this] { Work(); });
   }
-  // Waits for a finished buffer; false once a stop is asked for.
-  bool WaitForBuffer() const {
+  enum class Wake { Stop, Ready, TimedOut };
+  // Waits for a finished buffer, at most `milliseconds`.
+  [[nodiscard]] Wake WaitForBuffer(DWORD milliseconds = INFINITE) const {
     const HANDLE handles[] = {stop_.Get(), ready_.Get()};
-    return WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_OBJECT_0;
+    switch (WaitForMultipleObjects(2, handles, FALSE, milliseconds)) {
+    case WAIT_OBJECT_0 + 1:
+      return Wake::Ready;
+    case WAIT_TIMEOUT:
+      return Wake::TimedOut;
+    default:
+      return Wake::Stop;
+    }
   }
   [[nodiscard]] HANDLE ReadyEvent() const { return ready_.Get(); }
   void EndedByItself(NotifyOutcome outcome) const { ended_(outcome); }
@@ -271,12 +279,16 @@ private:
   std::thread thread_;
 };
 
-// Streams the captured sound into the element file, buffer by buffer.
+// Streams the captured sound into the element file, buffer by buffer, and keeps
+// the header's sizes up with it, so that the file is a valid WAVE file of what
+// has been captured even when the program is killed.
 class CaptureRun final : public ThreadedRun {
 public:
-  CaptureRun(UniqueFile file, const wave::PcmFormat &format, std::uint32_t capacity, wave::RunEnded ended)
-      : ThreadedRun(std::move(ended)), file_(std::move(file)), blockAlign_(format.blockAlign),
-        capacity_(capacity), input_(std::in_place, format, ReadyEvent()) {
+  CaptureRun(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
+             wave::RunEnded ended)
+      : ThreadedRun(std::move(ended)), file_(std::move(file)), layout_(layout), startByte_(startByte),
+        blockAlign_(layout.format.blockAlign), capacity_(capacity),
+        input_(std::in_place, layout.format, ReadyEvent()) {
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
@@ -290,22 +302,44 @@ public:
   }
   ~CaptureRun() override { Finish(); }
 
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return reason_; }
+
 private:
   void Work() noexcept override {
     std::optional<NotifyOutcome> end;
-    while (!end && WaitForBuffer()) {
+    ULONGLONG headerWritten = GetTickCount64();
+    bool anyBuffer = false;
+    while (!end) {
+      const Wake wake =
+          WaitForBuffer(anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
+      if (wake == Wake::Stop) {
+        break;
+      }
+      if (wake == Wake::TimedOut) {
+        // The input has gone quiet without a word: what came is kept.
+        end = Fail(RunEnd::InputStopped);
+        break;
+      }
       for (WAVEHDR *buffer = &input_->Buffer(next_); Done(*buffer); buffer = &input_->Buffer(next_)) {
+        anyBuffer = true;
         if (!Keep(*buffer)) {
           end = NotifyOutcome::Failure;
         } else if (written_ == capacity_) {
-          end = NotifyOutcome::Successful; // the file can hold no more
+          reason_ = RunEnd::FileFull; // the file can hold no more
+          end = NotifyOutcome::Successful;
         } else if (waveInAddBuffer(input_->Handle(), buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
-          end = NotifyOutcome::Failure;
+          end = Fail(RunEnd::DeviceFailed);
         }
         ++next_;
         if (end) {
           break;
         }
+      }
+      if (!end && GetTickCount64() - headerWritten >= wave::kHeaderUpdateMilliseconds) {
+        if (!UpdateHeader()) {
+          end = Fail(RunEnd::WriteFailed);
+        }
+        headerWritten = GetTickCount64();
       }
     }
     // The sound captured up to the stop, in the order it came.
@@ -317,10 +351,16 @@ private:
       }
     }
     input_.reset();
+    UpdateHeader();
     file_.Reset();
     if (end) {
       EndedByItself(*end);
     }
+  }
+
+  NotifyOutcome Fail(RunEnd reason) {
+    reason_ = reason;
+    return NotifyOutcome::Failure;
   }
 
   // Writes the buffer's whole frames, as far as the file can hold them.
@@ -329,22 +369,53 @@ private:
     std::uint32_t bytes = buffer.dwBytesRecorded - buffer.dwBytesRecorded % blockAlign_;
     bytes = std::min(bytes, capacity_ - written_);
     buffer.dwBytesRecorded = 0;
-    if (bytes == 0) {
-      return true;
+    const char *from = buffer.lpData;
+    while (bytes > 0) {
+      DWORD done = 0;
+      const bool ok = WriteFile(file_.Get(), from, bytes, &done, nullptr) != FALSE;
+      const DWORD error = GetLastError();
+      // Only whole frames count; a torn one is written over by the next write.
+      const std::uint32_t frames = done - done % blockAlign_;
+      written_ += frames;
+      from += frames;
+      bytes -= frames;
+      if (frames != done && !SeekTo(file_.Get(), SoundEnd())) {
+        reason_ = RunEnd::WriteFailed;
+        return false;
+      }
+      if (bytes > 0 && (!ok || frames == 0)) {
+        // A write that makes no headway: a short one means there is no room left.
+        const bool full = ok || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+        reason_ = full ? RunEnd::DiskFull : RunEnd::WriteFailed;
+        return false;
+      }
     }
-    if (!WriteAll(file_.Get(), buffer.lpData, bytes)) {
-      return false;
-    }
-    written_ += bytes;
     return true;
   }
+
+  // The header's sizes for the sound written so far; the file position stays
+  // at the end of the sound.
+  bool UpdateHeader() {
+    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(layout_, startByte_ + written_)) {
+      const auto bytes = LittleEndian(field.value);
+      if (!SeekTo(file_.Get(), field.offset) || !WriteAll(file_.Get(), bytes.data(), 4)) {
+        SeekTo(file_.Get(), SoundEnd());
+        return false;
+      }
+    }
+    return SeekTo(file_.Get(), SoundEnd());
+  }
+  [[nodiscard]] std::uint64_t SoundEnd() const { return layout_.dataOffset + startByte_ + written_; }
   [[nodiscard]] std::uint32_t Bytes() const noexcept override { return written_; }
 
   UniqueFile file_;
+  wave::WaveLayout layout_;
+  std::uint32_t startByte_;
   std::uint16_t blockAlign_;
   std::uint32_t capacity_;
   std::uint32_t written_ = 0;
   std::size_t next_ = 0;
+  RunEnd reason_ = RunEnd::None;
   std::optional<SoundStream<InputApi>> input_;
 };
 
@@ -363,24 +434,29 @@ public:
   }
   ~PlaybackRun() override { Finish(); }
 
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return reason_; }
+
 private:
   void Work() noexcept override {
     std::optional<NotifyOutcome> end;
     if (queued_ == 0) {
+      reason_ = RunEnd::Completed;
       end = NotifyOutcome::Successful;
     }
-    while (!end && WaitForBuffer()) {
+    while (!end && WaitForBuffer() == Wake::Ready) {
       for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
         ClearDone(*buffer);
         played_ += buffer->dwBufferLength;
         --queued_;
         ++next_;
         if (toRead_ > 0 && !Queue(*buffer)) {
+          reason_ = readFailed_ ? RunEnd::ReadFailed : RunEnd::DeviceFailed;
           end = NotifyOutcome::Failure;
           break;
         }
         if (queued_ == 0) {
-          end = NotifyOutcome::Successful; // played to its end
+          reason_ = RunEnd::Completed; // played to its end
+          end = NotifyOutcome::Successful;
           break;
         }
       }
@@ -426,10 +502,22 @@ private:
   std::size_t queued_ = 0;
   std::size_t next_ = 0;
   bool readFailed_ = false;
+  RunEnd reason_ = RunEnd::None;
   std::optional<SoundStream<OutputApi>> output_;
 };
 
 // ---- The backend ----
+
+wave::ReadAt FileReader(const UniqueFile &file) {
+  return [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+    DWORD got = 0;
+    if (!SeekTo(file.Get(), offset) ||
+        !ReadFile(file.Get(), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
+      return 0;
+    }
+    return got;
+  };
+}
 
 class WinmmBackend final : public wave::WaveBackend {
 public:
@@ -437,15 +525,7 @@ public:
     const UniqueFile file =
         OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
     const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
-    const wave::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
-      DWORD got = 0;
-      if (!SeekTo(file.Get(), offset) ||
-          !ReadFile(file.Get(), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
-        return 0;
-      }
-      return got;
-    };
-    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(read, size);
+    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(FileReader(file), size);
     if (reading.problem != wave::WaveHeaderProblem::None) {
       throw WaveDeviceFailure(mci::kInvalidFile);
     }
@@ -459,7 +539,7 @@ public:
     if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
       throw WaveDeviceFailure(mci::kFileWrite);
     }
-    return std::make_unique<CaptureRun>(std::move(file), layout.format, capacity, std::move(ended));
+    return std::make_unique<CaptureRun>(std::move(file), layout, startByte, capacity, std::move(ended));
   }
 
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
@@ -555,6 +635,30 @@ private:
 };
 
 } // namespace
+
+bool WinmmWaveDevice::HasInput() const { return waveInGetNumDevs() > 0; }
+bool WinmmWaveDevice::HasOutput() const { return waveOutGetNumDevs() > 0; }
+
+bool KeepSoundInFile(const std::string &path) {
+  UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return false;
+  }
+  try {
+    const auto layout = wave::SoundInFile(FileReader(file), FileSize(file.Get(), mci::kFileRead));
+    if (!layout) {
+      return false;
+    }
+    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, layout->dataBytes)) {
+      const auto bytes = LittleEndian(field.value);
+      WriteAt(file.Get(), field.offset, bytes.data(), 4);
+    }
+  } catch (const WaveDeviceFailure &) {
+    return false;
+  }
+  return true;
+}
 
 WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}
 

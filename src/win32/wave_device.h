@@ -25,11 +25,19 @@ public:
   void SetOwner(HWND owner) { owner_->store(owner); }
   [[nodiscard]] HWND Owner() const { return owner_->load(); }
 
+  [[nodiscard]] bool HasInput() const override;
+  [[nodiscard]] bool HasOutput() const override;
+
 private:
   using OwnerSlot = std::shared_ptr<std::atomic<HWND>>;
   explicit WinmmWaveDevice(const OwnerSlot &owner);
 
   OwnerSlot owner_;
 };
+
+// Whether the file at `path` holds sound, such as a recording that an earlier
+// run left behind when it was killed. When it does, its header's sizes are made
+// to cover all of that sound, so that the device opens on the whole take.
+bool KeepSoundInFile(const std::string &path);
 
 } // namespace tarvello::win32

@@ -139,7 +139,9 @@ void TForm1::CreateControls() {
 
   mpRecorder.SetBar(&bar_);
   device_.SetOwner(mpRecorder.Handle());
-  mpRecorder.OnDeviceNotify = [this](WPARAM) { recorder_.mpRecorderNotify(); };
+  mpRecorder.OnDeviceNotify = [this](WPARAM outcome, LPARAM deviceId) {
+    recorder_.mpRecorderNotify(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
+  };
   SetFocus(mpRecorder.Handle());
 
   btnsave.OnClick = [this] { btnsaveClick(); };
@@ -199,6 +201,8 @@ bool TForm1::SaveRecording() {
   }
   Tfmsaved &fmsaved = *Windows().fmsaved;
   bool deviceSaved = false;
+  // A file that another program held at the last open may be free again.
+  recorder_.ReopenIfClosed();
   try {
     device_.SetWait(true);
     deviceSaved = device_.Save();
@@ -224,6 +228,29 @@ bool TForm1::SaveRecording() {
     result = false;
   }
   return result;
+}
+
+// --- A take left by an earlier run ---
+
+bool TForm1::OfferEarlierTake() {
+  if (!win32::KeepSoundInFile(win32::CurrentTempRecordingFile())) {
+    return false; // a template or nothing: nothing to ask
+  }
+  if (!win32::QuestionBox("Recording found", "A recording from an earlier run was found.\nDo you want to "
+                                             "save it?")) {
+    return false; // given up: the start goes on with a fresh template
+  }
+  // The take stays in the file whatever comes next; a cancelled or failed save
+  // leaves it there as a take not yet saved.
+  if (recorder_.OpenRecordingFile()) {
+    if (!recorder_.LastSavePath.empty()) {
+      sdrecorder.SetInitialDir(recorder_.LastSavePath);
+    }
+    if (sdrecorder.Execute(Handle())) {
+      SaveRecording();
+    }
+  }
+  return true;
 }
 
 // --- Closing ---
@@ -313,6 +340,10 @@ void TForm1::SetActionBackground(Rgb colour) { lbaction.SetBackground(ToColorref
 void TForm1::SetBarEnabled(BarButtons buttons) {
   bar_.SetEnabled(buttons);
   mpRecorder.Invalidate();
+}
+
+void TForm1::ShowProblem(std::string_view caption, std::string_view text) {
+  win32::WarningBox(std::string(caption), std::string(text));
 }
 
 void TForm1::SetBarSize(int width, int height) { mpRecorder.SetBounds({11, 159, width, height}); }

@@ -77,6 +77,8 @@ private:
   void SetLabel(DisplayLabel label, std::string_view text) override;
   void RefreshLabel(DisplayLabel label) override;
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
+  void ShowProblem(std::string_view caption, std::string_view text) override;
+  bool OfferEarlierTake() override;
 
   // BarCanvas: the bar image's canvas.
   void SetPenColour(Rgb colour) override;

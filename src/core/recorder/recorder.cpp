@@ -41,9 +41,39 @@ Recorder::Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas
     : device_(device), window_(window), canvas_(canvas), templates_(templates), notices_(notices),
       tempRecordingFile_(std::move(tempRecordingFile)) {}
 
+std::string_view RunEndText(RunEnd end, bool recording) {
+  if (!recording) {
+    return end == RunEnd::ReadFailed ? "The playback stopped because the recording file could not be read."
+                                     : "The playback stopped because the sound output failed.";
+  }
+  switch (end) {
+  case RunEnd::FileFull:
+    return "The recording stopped because the recording file has reached the largest size a wave file "
+           "can have. What was recorded up to then is kept and can be played and saved.";
+  case RunEnd::DiskFull:
+    return "The recording stopped because the disk is full. What was recorded up to then is kept and can "
+           "be played and saved.";
+  case RunEnd::WriteFailed:
+  case RunEnd::ReadFailed:
+    return "The recording stopped because the recording file could not be written. What was recorded up "
+           "to then is kept and can be played and saved.";
+  case RunEnd::InputStopped:
+    return "The recording stopped because the sound input stopped delivering sound. What was recorded up "
+           "to then is kept and can be played and saved.";
+  case RunEnd::None:
+  case RunEnd::Completed:
+  case RunEnd::DeviceFailed:
+    break;
+  }
+  return "The recording stopped because the sound input failed. What was recorded up to then is kept and "
+         "can be played and saved.";
+}
+
 void Recorder::FormShow() {
   window_.LoadSettings();
-  PrepareRecording();
+  if (!window_.OfferEarlierTake()) {
+    PrepareRecording();
+  }
   BarPhase = 1;
   window_.MakeBarImageOpaque();
   window_.SetBarSize(MediaPlayerBar::kWidth, MediaPlayerBar::kHeight);
@@ -58,10 +88,10 @@ void Recorder::mpRecorderClick(BarButton Button, bool &DoDefault) {
     RecordBranch(DoDefault);
     break;
   case BarButton::Stop:
-    StopBranch();
+    StopBranch(DoDefault);
     break;
   case BarButton::Play:
-    PlayBranch();
+    PlayBranch(DoDefault);
     break;
   }
 }
@@ -71,19 +101,33 @@ void Recorder::RecordBranch(bool &DoDefault) {
     DoDefault = false;
     return;
   }
+  if (!device_.HasInput()) {
+    // Nothing could be recorded: the take in the file stays as it is.
+    DoDefault = false;
+    window_.ShowProblem(kNoInputCaption, kNoInputText);
+    return;
+  }
+  const bool unsavedTake = window_.SaveEnabled();
   window_.SetSaveEnabled(false);
   Recording = true;
   window_.SetPropertiesEnabled(false);
+  // Leaves a state that can be stopped and closed; a take that no fresh
+  // template replaced is still in the file and still to be saved.
+  const auto failed = [&] {
+    if (unsavedTake && !templateWritten_) {
+      window_.SetSaveEnabled(true);
+    }
+    StopRecorder();
+  };
   try {
     PrepareRecording();
   } catch (...) {
-    // Leave a state that can be stopped and closed, then report.
-    StopRecorder();
+    failed();
     throw;
   }
   if (!device_.IsOpen()) {
     // Nothing could be recorded: never show "RECORDING" with no Stop to end it.
-    StopRecorder();
+    failed();
     throw EMCIDeviceError(std::string(kNoDeviceOpen));
   }
   // The device is open, so DeviceReady holds.
@@ -93,6 +137,13 @@ void Recorder::RecordBranch(bool &DoDefault) {
     window_.SetBarEnabled(kBusyButtons);
   } catch (const EMCIDeviceError &) {
   }
+  if (device_.ErrorCode() != 0) {
+    // The sound input refused to start.
+    DoDefault = false;
+    failed();
+    window_.ShowProblem(kNoInputCaption, kNoInputText);
+    return;
+  }
   window_.SetTimerEnabled(true);
   window_.SetActionBackground(kRed);
   window_.SetActionTextColour(kWhite);
@@ -100,14 +151,31 @@ void Recorder::RecordBranch(bool &DoDefault) {
   // The bar's own StartRecording follows and asks for the notification.
 }
 
-void Recorder::StopBranch() {
+void Recorder::StopBranch(bool &DoDefault) {
   if (Recording) {
     window_.SetSaveEnabled(true);
   }
   StopRecorder();
+  if (!device_.IsOpen()) {
+    // The bar's own Stop would only raise "No MCI device open".
+    DoDefault = false;
+  }
 }
 
-void Recorder::PlayBranch() {
+void Recorder::PlayBranch(bool &DoDefault) {
+  if (DeviceReady && !device_.HasOutput()) {
+    DoDefault = false;
+    window_.ShowProblem(kNoOutputCaption, kNoOutputText);
+    return;
+  }
+  if (DeviceReady && !ReopenIfClosed()) {
+    // The recording file cannot be opened: nothing plays, and the bar offers
+    // what can still be done.
+    DoDefault = false;
+    StopRecorder();
+    window_.ShowProblem(kFileInUseCaption, kFileInUseText);
+    return;
+  }
   window_.SetPropertiesEnabled(false);
   // MaxMinutes and MaxSeconds stay as loaded: the playback limit is applied by
   // UpdateElapsedTime while no recording runs.
@@ -123,10 +191,41 @@ void Recorder::PlayBranch() {
       device_.SetNotify(true);
     } catch (const EMCIDeviceError &) {
     }
+    if (device_.ErrorCode() != 0) {
+      // The sound output refused to start.
+      DoDefault = false;
+      StopRecorder();
+      window_.ShowProblem(kNoOutputCaption, kNoOutputText);
+    }
   }
 }
 
 void Recorder::mpRecorderNotify() { StopRecorder(); }
+
+void Recorder::mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId) {
+  if (deviceId != device_.DeviceId()) {
+    return; // an earlier run's: the current one goes on
+  }
+  // Stop and the automatic stop end Recording before the device hears of it;
+  // a recording still going was ended by the device itself.
+  const bool endedByDevice = Recording;
+  StopRecorder();
+  if (endedByDevice) {
+    if (device_.HoldsSound()) {
+      window_.SetSaveEnabled(true);
+    }
+    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true));
+  } else if (outcome == NotifyOutcome::Failure) {
+    window_.ShowProblem(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false));
+  }
+}
+
+BarButtons Recorder::IdleButtons() const {
+  // A device that could not be opened again may still have an unsaved take in
+  // its file: Play tries the file again.
+  const bool take = device_.IsOpen() ? device_.HoldsSound() : window_.SaveEnabled();
+  return {.play = take, .record = true};
+}
 
 void Recorder::StopRecorder() {
   Recording = false;
@@ -139,9 +238,10 @@ void Recorder::StopRecorder() {
       device_.SetNotify(false);
       device_.Stop();
       device_.Rewind();
-      window_.SetBarEnabled(kIdleButtons);
     } catch (const EMCIDeviceError &) {
     }
+    // Whatever the device said, the bar offers what can be done next.
+    window_.SetBarEnabled(IdleButtons());
   }
   window_.SetActionBackground(kBlack);
   window_.SetActionTextColour(kRed);
@@ -150,12 +250,13 @@ void Recorder::StopRecorder() {
 }
 
 void Recorder::PrepareRecording() {
+  templateWritten_ = false;
   try {
     device_.Close();
     if (const auto name = TemplateRequestName(Quality)) {
       // A template that could not be written is not looked at: the open below
       // decides whether a recording can start.
-      templates_.ExtractResourceToFile(*name, "music", tempRecordingFile_);
+      templateWritten_ = templates_.ExtractResourceToFile(*name, "music", tempRecordingFile_);
     }
     device_.SetFileName(tempRecordingFile_);
     device_.Open();
@@ -163,6 +264,37 @@ void Recorder::PrepareRecording() {
     device_.SetNotify(false);
   } catch (const EMCIDeviceError &) {
   }
+}
+
+bool Recorder::OpenRecordingFile() {
+  try {
+    device_.Close();
+    device_.SetFileName(tempRecordingFile_);
+    device_.Open();
+    DeviceReady = true;
+    device_.SetNotify(false);
+  } catch (const EMCIDeviceError &) {
+    return false;
+  }
+  const bool sound = device_.HoldsSound();
+  window_.SetBarEnabled(sound ? kIdleButtons : kInitialButtons);
+  window_.SetSaveEnabled(sound);
+  return sound;
+}
+
+bool Recorder::ReopenIfClosed() {
+  if (device_.IsOpen()) {
+    return true;
+  }
+  try {
+    device_.SetFileName(tempRecordingFile_);
+    device_.Open();
+    DeviceReady = true;
+    device_.SetNotify(false);
+  } catch (const EMCIDeviceError &) {
+    return false;
+  }
+  return true;
 }
 
 void Recorder::tmEQTimer() {

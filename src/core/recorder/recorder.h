@@ -79,6 +79,13 @@ public:
 
   // The bar image imeq repaints without painting its background first.
   virtual void MakeBarImageOpaque() = 0;
+
+  // Tells the user what went wrong with the sound device or the recording file.
+  virtual void ShowProblem(std::string_view /*caption*/, std::string_view /*text*/) {}
+  // At start, before the first template is written: offers to save a take that
+  // an earlier run left in the recording file. True when that take stays in the
+  // file (the user did not refuse it); the file is then not prepared afresh.
+  virtual bool OfferEarlierTake() { return false; }
 };
 
 // The canvas of the bar image imeq: a 250 x 46 bitmap, black at start, drawn with
@@ -113,6 +120,22 @@ inline constexpr int kPlaybackMaxSeconds = 59;
 
 // The text the device gives when no device is open.
 inline constexpr std::string_view kNoDeviceOpen = "No MCI device open";
+
+// What the user is told when the sound device or the recording file fails.
+inline constexpr std::string_view kNoInputCaption = "No sound input";
+inline constexpr std::string_view kNoInputText =
+    "No sound input was found. Tarvello cannot record without a recording device or input.";
+inline constexpr std::string_view kNoOutputCaption = "No sound output";
+inline constexpr std::string_view kNoOutputText =
+    "No sound output was found. Tarvello cannot play the recording without a playback device.";
+inline constexpr std::string_view kFileInUseCaption = "Recording file in use";
+inline constexpr std::string_view kFileInUseText =
+    "The recording file could not be opened. Another program may be using it. Close that program and "
+    "try again.";
+inline constexpr std::string_view kStoppedCaption = "Recording stopped";
+inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
+// Why a recording or playback that the device ended by itself stopped.
+std::string_view RunEndText(RunEnd end, bool recording);
 
 class Recorder final : public BarClickHandler {
 public:
@@ -154,6 +177,11 @@ public:
 
   // The device told the bar that a command it asked about has ended, however.
   void mpRecorderNotify();
+  // The same, with the outcome and the id that came with the notification. Only
+  // the notification of the device's current run counts: one of an earlier run
+  // (Stop followed at once by Play) must not end the next. A recording that the
+  // device ended by itself is a take, and the user is told why it stopped.
+  void mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId);
 
   // Brings the recorder to the stopped state; safe in every state, and running it
   // twice is the same as once. Never touches the save button.
@@ -162,6 +190,14 @@ public:
   // Closes the device, writes a fresh template of the current Quality into the
   // recording file and opens the device on it. Device errors end it silently.
   void PrepareRecording();
+
+  // Opens the device on the recording file as it stands, keeping the take in
+  // it: the bar and the save button then offer it. False when it cannot be
+  // opened or holds no sound.
+  bool OpenRecordingFile();
+  // Before the take in the file is used: the device opened again when an earlier
+  // open failed (the file was held by another program). True when it is open.
+  bool ReopenIfClosed();
 
   // One tick of tmEQ: redraws the bars and advances the clock.
   void tmEQTimer();
@@ -176,8 +212,10 @@ public:
 
 private:
   void RecordBranch(bool &DoDefault);
-  void StopBranch();
-  void PlayBranch();
+  void StopBranch(bool &DoDefault);
+  void PlayBranch(bool &DoDefault);
+  // The idle set: Record, and Play when there is a take to play.
+  [[nodiscard]] BarButtons IdleButtons() const;
   void DrawBar(int x);
   void DrawBlank(int x);
 
@@ -187,6 +225,7 @@ private:
   TemplateWriter &templates_;
   NoticeDialog &notices_;
   std::string tempRecordingFile_;
+  bool templateWritten_ = false;
 };
 
 } // namespace tarvello

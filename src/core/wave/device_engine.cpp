@@ -39,6 +39,7 @@ void WaveDeviceEngine::FinishRun(NotifyOutcome outcome) noexcept {
     return;
   }
   const std::uint32_t done = run_->Finish();
+  lastRunEnd_ = run_->EndReason();
   run_.reset();
   notifications_.End(outcome);
   if (runKind_ == RunKind::Recording) {
@@ -101,6 +102,8 @@ void WaveDeviceEngine::StartRecording() {
     Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
     return;
   }
+  deviceId_ = ++lastDeviceId;
+  lastRunEnd_ = RunEnd::None;
   notifications_.Begin(flags.notify);
   try {
     run_ = backend_->StartCapture(elementPath_, layout_, position_, capacity,
@@ -137,6 +140,8 @@ void WaveDeviceEngine::Play() {
       Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
       return;
     }
+    deviceId_ = ++lastDeviceId;
+    lastRunEnd_ = RunEnd::None;
     notifications_.Begin(flags.notify);
     try {
       run_ = backend_->StartPlayback(elementPath_, layout_, position_, length_,

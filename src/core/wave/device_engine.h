@@ -25,6 +25,8 @@ public:
   virtual std::uint32_t Finish() noexcept = 0;
   // Returns once the run has ended by itself.
   virtual void WaitForEnd() noexcept = 0;
+  // Why the run ended by itself; None while it goes or when it was stopped.
+  [[nodiscard]] virtual RunEnd EndReason() const noexcept { return RunEnd::None; }
 };
 
 // Called, from any thread, when a run ends by itself: Successful when it has
@@ -78,14 +80,17 @@ public:
 
   [[nodiscard]] bool IsOpen() const override { return open_; }
   [[nodiscard]] unsigned ErrorCode() const override { return errorCode_; }
+  [[nodiscard]] bool HoldsSound() const override { return open_ && length_ > 0; }
+  [[nodiscard]] RunEnd LastRunEnd() const override { return lastRunEnd_; }
 
   // Where the device stands in the take, in bytes of sound, as of the last
   // command (a run still going is not counted yet).
   [[nodiscard]] std::uint32_t PositionBytes() const { return position_; }
   [[nodiscard]] std::uint32_t LengthBytes() const { return length_; }
   [[nodiscard]] const WaveLayout &Layout() const { return layout_; }
-  // Each open gets a new id, never 0; it goes with the notifications.
-  [[nodiscard]] unsigned DeviceId() const { return deviceId_; }
+  // Each open and each run started gets a new id, never 0; it goes with the
+  // notifications, so that one of an earlier run can be told apart.
+  [[nodiscard]] unsigned DeviceId() const override { return deviceId_; }
 
 private:
   enum class RunKind { None, Recording, Playing };
@@ -110,6 +115,7 @@ private:
   std::uint32_t position_ = 0;
   std::uint32_t length_ = 0;
   RunKind runKind_ = RunKind::None;
+  RunEnd lastRunEnd_ = RunEnd::None;
   std::unique_ptr<WaveRun> run_; // last: it ends before the rest goes
 };
 

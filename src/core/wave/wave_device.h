@@ -1,6 +1,7 @@
 #pragma once
 // What the recorder asks of the wave audio device behind the button bar.
 
+#include <cstdint>
 #include <string>
 
 namespace tarvello {
@@ -11,6 +12,18 @@ enum class NotifyOutcome : unsigned {
   Superseded = 2, // MCI_NOTIFY_SUPERSEDED
   Aborted = 4,    // MCI_NOTIFY_ABORTED
   Failure = 8,    // MCI_NOTIFY_FAILURE
+};
+
+// Why the last recording or playback ended by itself, when it did.
+enum class RunEnd {
+  None,         // it was ended by a command, or has not ended by itself
+  Completed,    // played to its end
+  FileFull,     // the recording file reached the largest size it can have
+  DiskFull,     // the disk of the recording file is full
+  WriteFailed,  // the recording file could not be written
+  ReadFailed,   // the recording file could not be read
+  InputStopped, // the sound input stopped delivering sound
+  DeviceFailed, // the sound input or output failed
 };
 
 // The device. Commands that fail raise EMCIDeviceError only where noted; any
@@ -49,6 +62,17 @@ public:
 
   [[nodiscard]] virtual bool IsOpen() const = 0;
   [[nodiscard]] virtual unsigned ErrorCode() const = 0;
+
+  // Whether the open device holds a take with sound in it.
+  [[nodiscard]] virtual bool HoldsSound() const { return IsOpen(); }
+  // How the last run ended, once a command has finished it.
+  [[nodiscard]] virtual RunEnd LastRunEnd() const { return RunEnd::None; }
+  // The id that goes with the notifications: new with every open and every run
+  // started, so that an earlier run's notification can be told apart.
+  [[nodiscard]] virtual unsigned DeviceId() const { return 0; }
+  // Whether the system has a sound input, and a sound output, at all.
+  [[nodiscard]] virtual bool HasInput() const { return true; }
+  [[nodiscard]] virtual bool HasOutput() const { return true; }
 };
 
 } // namespace tarvello

@@ -129,6 +129,20 @@ WaveHeaderReading ReadWaveHeader(std::span<const std::uint8_t> file) {
   return ReadWaveHeader(read, file.size());
 }
 
+std::optional<WaveLayout> SoundInFile(const ReadAt &read, std::uint64_t fileSize) {
+  WaveHeaderReading reading = ReadWaveHeader(read, fileSize);
+  if (reading.problem != WaveHeaderProblem::None) {
+    return std::nullopt;
+  }
+  WaveLayout &layout = reading.layout;
+  layout.dataBytes = WholeFrames(std::min<std::uint64_t>(fileSize - layout.dataOffset, MaxDataBytes(layout)),
+                                 layout.format.blockAlign);
+  if (layout.dataBytes == 0) {
+    return std::nullopt;
+  }
+  return layout;
+}
+
 std::uint32_t MaxDataBytes(const WaveLayout &layout) {
   // The RIFF size (file size less 8) must fit too, with room for a pad byte.
   const std::uint64_t byRiff = kMax32 + 8 - 1 - std::min<std::uint64_t>(layout.dataOffset, kMax32);

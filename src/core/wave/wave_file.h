@@ -54,6 +54,12 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::ui
 WaveHeaderReading ReadWaveHeader(const ReadAt &read, std::uint64_t fileSize);
 WaveHeaderReading ReadWaveHeader(std::span<const std::uint8_t> file);
 
+// The sound a file of ours holds, whatever its header's sizes say: a recording
+// cut short leaves sizes behind the sound written after them. All whole frames
+// from the data chunk to the end of the file count. Nothing when the file is no
+// valid WAVE file or holds no whole frame of sound.
+std::optional<WaveLayout> SoundInFile(const ReadAt &read, std::uint64_t fileSize);
+
 // The most sound a file of this layout can hold with every size within 32 bits.
 std::uint32_t MaxDataBytes(const WaveLayout &layout);
 
@@ -73,6 +79,14 @@ struct FieldWrite {
   std::uint32_t value = 0;
 };
 std::vector<FieldWrite> FinalHeaderWrites(const WaveLayout &layout, std::uint32_t dataBytes);
+
+// While a recording goes on, the header's sizes follow the sound at least this
+// often, so that a crash loses no more than that.
+inline constexpr unsigned kHeaderUpdateMilliseconds = 500;
+// How long a capture may go without a buffer before its input counts as
+// stopped: longer before the first, since the input can take 2 s to start.
+inline constexpr unsigned kFirstBufferMilliseconds = 10000;
+inline constexpr unsigned kNextBufferMilliseconds = 5000;
 
 // A header of our own making, laid out like the recorder's templates: an 18-byte
 // PCM format chunk, a fact chunk and the data chunk's header.

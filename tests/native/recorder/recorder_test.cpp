@@ -842,8 +842,9 @@ TEST(MendedFaults, RecordWhenTheDeviceCannotBeReopenedReportsAndStaysStopped) {
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
   EXPECT_FALSE(Contains(rig.log, "lbaction RECORDING"));
   EXPECT_FALSE(Contains(rig.log, "tmEQ on"));
-  // The fresh template replaced the take, so there is nothing left to save.
-  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
+  // The fresh template replaced the take, so there is nothing left to save, and
+  // with the device closed nothing to play: Record is what can be done next.
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=0 running=0 atStart=1");
 }
 
@@ -860,6 +861,7 @@ TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
                      "tmEQ off",
                      "device Notify false",
                      "device Stop wait", // the device is closed: absorbed
+                     "bar Record",       // the bar still offers what can be done next
                      "lbaction background black",
                      "lbaction colour red",
                      "lbaction STOPPED",

@@ -1,0 +1,424 @@
+// The recorder on the real device rules with a scripted sound backend: runs that
+// the device ends by itself, missing inputs and outputs, a file that cannot be
+// opened again, notifications of earlier runs, and a take left by a crash.
+#include "core/errors.h"
+#include "core/recorder/recorder.h"
+#include "core/wave/device_engine.h"
+#include "core/wave/device_errors.h"
+#include "core/wave/wave_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvello {
+namespace {
+
+using wave::RunEnded;
+using wave::WaveLayout;
+
+// A run that records or plays `bytes` until the test ends it.
+struct Run {
+  bool capture = false;
+  std::uint32_t bytes = 0;
+  RunEnd reason = RunEnd::None;
+  RunEnded ended;
+};
+
+class ScriptedRun final : public wave::WaveRun {
+public:
+  explicit ScriptedRun(std::shared_ptr<Run> run) : run_(std::move(run)) {}
+  ~ScriptedRun() override { Finish(); }
+  std::uint32_t Finish() noexcept override { return run_->bytes; }
+  void WaitForEnd() noexcept override {}
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return run_->reason; }
+
+private:
+  std::shared_ptr<Run> run_;
+};
+
+struct Sound {
+  bool fileHeld = false; // another program holds the recording file
+  bool inputFails = false;
+  bool outputFails = false;
+  bool hasInput = true;
+  bool hasOutput = true;
+  std::uint32_t fileSound = 0; // what the recording file holds when it is opened
+  std::vector<std::shared_ptr<Run>> runs;
+};
+
+class ScriptedBackend final : public wave::WaveBackend {
+public:
+  explicit ScriptedBackend(Sound &sound) : sound_(sound) {}
+  WaveLayout ReadLayout(const std::string &) override {
+    if (sound_.fileHeld) {
+      throw wave::WaveDeviceFailure(wave::mci::kFileRead);
+    }
+    WaveLayout layout = wave::OwnLayout({2, 22050, 88200, 4, 16});
+    layout.dataBytes = sound_.fileSound;
+    return layout;
+  }
+  std::unique_ptr<wave::WaveRun> StartCapture(const std::string &, const WaveLayout &, std::uint32_t,
+                                              std::uint32_t, RunEnded ended) override {
+    return Start(true, sound_.inputFails, std::move(ended));
+  }
+  std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &, const WaveLayout &, std::uint32_t,
+                                               std::uint32_t, RunEnded ended) override {
+    return Start(false, sound_.outputFails, std::move(ended));
+  }
+  void Save(const std::string &, const WaveLayout &, std::uint32_t, const std::string &) override {}
+  std::string ErrorText(unsigned) override { return "device error"; }
+
+private:
+  std::unique_ptr<wave::WaveRun> Start(bool capture, bool fails, RunEnded ended) {
+    if (fails) {
+      throw wave::WaveDeviceFailure(wave::mci::kHardware);
+    }
+    auto run = std::make_shared<Run>(Run{capture, 0, RunEnd::None, std::move(ended)});
+    sound_.runs.push_back(run);
+    return std::make_unique<ScriptedRun>(run);
+  }
+  Sound &sound_;
+};
+
+// The device with the system's input and output as the test says.
+class Device final : public wave::WaveDeviceEngine {
+public:
+  Device(Sound &sound, Notice notice)
+      : WaveDeviceEngine(std::make_unique<ScriptedBackend>(sound), std::move(notice)), sound_(sound) {}
+  [[nodiscard]] bool HasInput() const override { return sound_.hasInput; }
+  [[nodiscard]] bool HasOutput() const override { return sound_.hasOutput; }
+
+private:
+  Sound &sound_;
+};
+
+class Window final : public RecorderWindow {
+public:
+  void LoadSettings() override {}
+  void SetActionCaption(std::string_view caption) override { status = caption; }
+  void SetActionTextColour(Rgb) override {}
+  void SetActionBackground(Rgb) override {}
+  void SetBarEnabled(BarButtons buttons) override { bar = buttons; }
+  void SetBarSize(int, int) override {}
+  void SetSaveEnabled(bool enabled) override { save = enabled; }
+  [[nodiscard]] bool SaveEnabled() const override { return save; }
+  void SetPropertiesEnabled(bool) override {}
+  void SetTimerEnabled(bool enabled) override { timer = enabled; }
+  [[nodiscard]] bool TimerEnabled() const override { return timer; }
+  void SetLabel(DisplayLabel, std::string_view) override {}
+  void RefreshLabel(DisplayLabel) override {}
+  void MakeBarImageOpaque() override {}
+  void ShowProblem(std::string_view caption, std::string_view text) override {
+    problems.emplace_back(std::string(caption) + ": " + std::string(text));
+  }
+  bool OfferEarlierTake() override { return keepEarlierTake; }
+
+  std::string status = "STOPPED";
+  BarButtons bar = kInitialButtons;
+  bool save = false;
+  bool timer = false;
+  bool keepEarlierTake = false;
+  std::vector<std::string> problems;
+};
+
+class NoCanvas final : public BarCanvas {
+public:
+  void SetPenColour(Rgb) override {}
+  void SetPenWidth(int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Refresh() override {}
+};
+
+// A template written replaces the take in the file.
+class Templates final : public TemplateWriter {
+public:
+  explicit Templates(Sound &sound) : sound_(sound) {}
+  bool ExtractResourceToFile(const std::string &, const std::string &, const std::string &) override {
+    ++written;
+    if (!fails) {
+      sound_.fileSound = 0;
+    }
+    return !fails;
+  }
+  int written = 0;
+  bool fails = false;
+
+private:
+  Sound &sound_;
+};
+
+class NoNotice final : public NoticeDialog {
+public:
+  void SetWarning(std::string_view) override {}
+  void SetQuestion(std::string_view) override {}
+  void SetCaption(std::string_view) override {}
+  void SetDoNotShowAgain(bool) override {}
+  [[nodiscard]] bool DoNotShowAgain() const override { return false; }
+  ModalResult ShowModal() override { return ModalResult::Yes; }
+};
+
+struct Posted {
+  NotifyOutcome outcome;
+  unsigned deviceId;
+};
+
+// The recorder wired as in the main window: notifications wait in a queue until
+// the message loop (Pump) hands them over, and the bar's own action follows a click.
+class Rig {
+public:
+  Rig() {
+    recorder.ShowRecordNotice = false;
+    recorder.FormShow();
+  }
+  void Click(BarButton button) { bar.Press(button); }
+  void Pump() {
+    while (!queue.empty()) {
+      const Posted next = queue.front();
+      queue.pop_front();
+      recorder.mpRecorderNotify(next.outcome, next.deviceId);
+    }
+  }
+  // Records `bytes`; the run goes on.
+  void Record(std::uint32_t bytes) {
+    Click(BarButton::Record);
+    sound.runs.back()->bytes = bytes;
+    sound.fileSound = bytes;
+  }
+  void EndByItself(RunEnd reason, NotifyOutcome outcome = NotifyOutcome::Failure) {
+    sound.runs.back()->reason = reason;
+    sound.runs.back()->ended(outcome);
+  }
+
+  Sound sound;
+  std::deque<Posted> queue;
+  Device device{sound, [this](NotifyOutcome outcome, unsigned id) { queue.push_back({outcome, id}); }};
+  Window window;
+  NoCanvas canvas;
+  Templates templates{sound};
+  NoNotice notices;
+  Recorder recorder{device, window, canvas, templates, notices, "C:\\prog\\recorder~temp~music.temp"};
+  MediaPlayerBar bar{device, recorder};
+};
+
+TEST(DeviceTrouble, ARecordingTheDeviceEndsIsAKeptTakeAndTheUserIsToldWhy) {
+  const struct {
+    RunEnd reason;
+    NotifyOutcome outcome;
+    const char *why;
+  } cases[] = {
+      {RunEnd::DiskFull, NotifyOutcome::Failure, "the disk is full"},
+      {RunEnd::WriteFailed, NotifyOutcome::Failure, "could not be written"},
+      {RunEnd::FileFull, NotifyOutcome::Successful, "largest size"},
+      {RunEnd::InputStopped, NotifyOutcome::Failure, "stopped delivering sound"},
+      {RunEnd::DeviceFailed, NotifyOutcome::Failure, "the sound input failed"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.why);
+    Rig rig;
+    rig.Record(88200);
+    rig.EndByItself(c.reason, c.outcome);
+    rig.Pump();
+    EXPECT_FALSE(rig.recorder.Recording);
+    EXPECT_EQ(rig.window.status, "STOPPED");
+    EXPECT_TRUE(rig.window.save) << "the take must be savable, and closing must ask about it";
+    EXPECT_EQ(rig.window.bar, kIdleButtons) << "the take must be playable";
+    ASSERT_EQ(rig.window.problems.size(), 1u);
+    EXPECT_NE(rig.window.problems[0].find("Recording stopped: "), std::string::npos);
+    EXPECT_NE(rig.window.problems[0].find(c.why), std::string::npos) << rig.window.problems[0];
+    EXPECT_EQ(rig.device.LengthBytes(), 88200u);
+  }
+}
+
+TEST(DeviceTrouble, StopFollowedAtOnceByPlayLeavesThePlaybackGoing) {
+  Rig rig;
+  rig.Record(8000);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Play);
+  rig.Click(BarButton::Stop);
+  rig.Click(BarButton::Play); // before the stopped playback's notification is handled
+  ASSERT_FALSE(rig.queue.empty());
+  rig.Pump();
+  EXPECT_EQ(rig.window.status, "PLAYING");
+  EXPECT_EQ(rig.window.bar, kBusyButtons);
+  EXPECT_TRUE(rig.window.timer);
+  // Its own end still stops it.
+  rig.EndByItself(RunEnd::Completed, NotifyOutcome::Successful);
+  rig.Pump();
+  EXPECT_EQ(rig.window.status, "STOPPED");
+  EXPECT_EQ(rig.window.bar, kIdleButtons);
+  EXPECT_TRUE(rig.window.problems.empty());
+}
+
+TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays) {
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "no input at all" : "input refuses to start");
+    Rig rig;
+    rig.Record(8000);
+    rig.Click(BarButton::Stop);
+    rig.Pump();
+    const int templates = rig.templates.written;
+    rig.sound.hasInput = !missing;
+    rig.sound.inputFails = !missing;
+    rig.Click(BarButton::Record); // the bar's own action would raise: none must follow
+    rig.Pump();
+    EXPECT_FALSE(rig.recorder.Recording);
+    EXPECT_EQ(rig.window.status, "STOPPED");
+    EXPECT_FALSE(rig.window.timer);
+    ASSERT_EQ(rig.window.problems.size(), 1u);
+    EXPECT_EQ(rig.window.problems[0], std::string(kNoInputCaption) + ": " + std::string(kNoInputText));
+    EXPECT_TRUE(rig.window.bar.record);
+    if (missing) {
+      // Nothing was touched: the take is still there to play and to save.
+      EXPECT_EQ(rig.templates.written, templates);
+      EXPECT_TRUE(rig.window.save);
+      EXPECT_EQ(rig.window.bar, kIdleButtons);
+    } else {
+      // The fresh template has replaced it: no Play on nothing.
+      EXPECT_FALSE(rig.window.bar.play);
+    }
+  }
+}
+
+TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStopped) {
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing ? "no output at all" : "output refuses to start");
+    Rig rig;
+    rig.Record(8000);
+    rig.Click(BarButton::Stop);
+    rig.Pump();
+    rig.sound.hasOutput = !missing;
+    rig.sound.outputFails = !missing;
+    rig.Click(BarButton::Play);
+    rig.Pump();
+    EXPECT_EQ(rig.window.status, "STOPPED");
+    EXPECT_FALSE(rig.window.timer);
+    EXPECT_EQ(rig.window.bar, kIdleButtons);
+    EXPECT_TRUE(rig.window.save);
+    ASSERT_EQ(rig.window.problems.size(), 1u);
+    EXPECT_EQ(rig.window.problems[0], std::string(kNoOutputCaption) + ": " + std::string(kNoOutputText));
+  }
+}
+
+TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeToSave) {
+  Rig rig;
+  rig.Record(8000);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.sound.fileHeld = true;
+  rig.templates.fails = true; // the held file cannot be written either
+  EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
+  rig.Pump();
+  EXPECT_TRUE(rig.window.save) << "the earlier take is still in the file";
+  EXPECT_EQ(rig.window.bar, kIdleButtons);
+  EXPECT_FALSE(rig.recorder.Recording);
+  // Stop and Play raise nothing and never leave only Stop enabled; Play says why
+  // it cannot play.
+  for (const BarButton button : {BarButton::Stop, BarButton::Play}) {
+    EXPECT_NO_THROW(rig.Click(button));
+    rig.Pump();
+    EXPECT_EQ(rig.window.status, "STOPPED");
+    EXPECT_EQ(rig.window.bar, kIdleButtons);
+  }
+  EXPECT_EQ(rig.window.problems,
+            std::vector<std::string>{std::string(kFileInUseCaption) + ": " + std::string(kFileInUseText)});
+  // Once the file is free again, the take plays.
+  rig.sound.fileHeld = false;
+  rig.Click(BarButton::Play);
+  EXPECT_EQ(rig.window.status, "PLAYING");
+  EXPECT_EQ(rig.window.bar, kBusyButtons);
+  EXPECT_TRUE(rig.window.save);
+}
+
+TEST(DeviceTrouble, ATakeKeptFromAnEarlierRunIsNotReplacedAtStart) {
+  for (const bool kept : {true, false}) {
+    SCOPED_TRACE(kept ? "kept" : "refused");
+    Sound sound;
+    Window window;
+    window.keepEarlierTake = kept;
+    NoCanvas canvas;
+    Templates templates{sound};
+    NoNotice notices;
+    Device device{sound, [](NotifyOutcome, unsigned) {}};
+    Recorder recorder{device, window, canvas, templates, notices, "C:\\prog\\recorder~temp~music.temp"};
+    recorder.FormShow();
+    EXPECT_EQ(templates.written, kept ? 0 : 1);
+  }
+}
+
+TEST(DeviceTrouble, OpeningTheRecordingFileAsItStandsOffersItsTakeOnlyWhenItHoldsSound) {
+  for (const std::uint32_t bytes : {0u, 44100u}) {
+    SCOPED_TRACE(bytes);
+    Rig rig;
+    rig.sound.fileSound = bytes;
+    EXPECT_EQ(rig.recorder.OpenRecordingFile(), bytes > 0);
+    EXPECT_EQ(rig.window.bar, bytes > 0 ? kIdleButtons : kInitialButtons);
+    EXPECT_EQ(rig.window.save, bytes > 0);
+    EXPECT_TRUE(rig.recorder.DeviceReady);
+  }
+}
+
+// ---- The sound that a file cut short holds ----
+
+std::vector<std::uint8_t> FileWith(std::uint32_t declared, std::size_t soundBytes) {
+  const auto header = wave::MakeWaveHeader({2, 22050, 88200, 4, 16}, 0);
+  std::vector<std::uint8_t> file(header.begin(), header.end());
+  const std::uint8_t size[4] = {static_cast<std::uint8_t>(declared), static_cast<std::uint8_t>(declared >> 8),
+                                static_cast<std::uint8_t>(declared >> 16),
+                                static_cast<std::uint8_t>(declared >> 24)};
+  std::memcpy(file.data() + wave::kOwnHeaderSize - 4, size, 4);
+  file.resize(file.size() + soundBytes, 0x11);
+  return file;
+}
+
+TEST(SoundInFile, AllWholeFramesAfterTheHeaderCountWhateverItsSizesSay) {
+  const struct {
+    std::uint32_t declared;
+    std::size_t present;
+    std::uint32_t expected;
+  } cases[] = {
+      {0, 0, 0},             // a template: no sound
+      {0, 3, 0},             // less than a frame
+      {0, 44100, 44100},     // killed before the sizes were first written
+      {40000, 44102, 44100}, // sizes a little behind, a torn frame at the end
+      {44100, 44100, 44100}, // a finished take
+      {88200, 44100, 44100}, // sizes ahead of a file cut short
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.present);
+    const auto file = FileWith(c.declared, c.present);
+    const wave::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+      if (offset >= file.size()) {
+        return 0;
+      }
+      const std::size_t count = std::min<std::size_t>(into.size(), file.size() - offset);
+      std::memcpy(into.data(), file.data() + offset, count);
+      return count;
+    };
+    const auto layout = wave::SoundInFile(read, file.size());
+    EXPECT_EQ(layout ? layout->dataBytes : 0u, c.expected);
+    if (layout) {
+      EXPECT_EQ(layout->dataOffset, wave::kOwnHeaderSize);
+      EXPECT_EQ(layout->format.blockAlign, 4);
+    }
+  }
+  const std::vector<std::uint8_t> noWave(200, 0x41);
+  EXPECT_FALSE(wave::SoundInFile(
+      [&noWave](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+        const std::size_t count = offset < noWave.size() ? std::min(into.size(), noWave.size() - offset) : 0;
+        std::memcpy(into.data(), noWave.data() + offset, count);
+        return count;
+      },
+      noWave.size()));
+}
+
+} // namespace
+} // namespace tarvello

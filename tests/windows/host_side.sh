@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Runs a Windows-side test with the help it cannot give itself from inside Wine.
+#   --tone HZ              a sine tone plays into the sound card while the test runs
+#   --own-sound-server     the test gets a PulseAudio server of its own, which it may stop
+#   --no-sound-drivers     Wine's sound drivers are switched off for the test and its programs
+#   --small-disk FILE KB   a small disk (tmpfs) under the prefix's drive C:, with room for
+#                          FILE and KB more; the test finds it as C:\ path in TARVELLO_SMALL_DISK
+# The test asks for host-side actions by writing NAME.request into TARVELLO_HOST_REQUESTS
+# (a Windows path): the first line is the action, the second its argument. The answer is
+# NAME.done, holding the action's exit status. Actions:
+#   kill FOLDER            kill -9 of the test environment's Tarvello.exe started from FOLDER
+#   stop-sound-server      ends the test's own sound server
+# Everything started or mounted here is stopped or unmounted when the test ends.
+# usage: host_side.sh [OPTIONS] COMMAND [ARGS...]
+set -euo pipefail
+env_dir="${TARVELLO_TESTENV:?run inside testenv.sh}"
+
+tone=""
+own_server=0
+small_file=""
+small_kb=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --tone) tone=$2; shift 2 ;;
+  --own-sound-server) own_server=1; shift ;;
+  --no-sound-drivers)
+    export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winepulse.drv,winealsa.drv,wineoss.drv=d"
+    shift ;;
+  --small-disk) small_file=$2; small_kb=$3; shift 3 ;;
+  *) break ;;
+  esac
+done
+
+work=$(mktemp -d "$env_dir/host-side.XXXXXX")
+requests="$work/requests"
+mkdir -p "$requests"
+player=""
+server=""
+watcher=""
+mount_dir=""
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null; } || true
+  [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null; } || true
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  if [ -n "$mount_dir" ]; then
+    umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir" || true
+    rmdir "$mount_dir" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if [ "$own_server" = 1 ]; then
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
+    --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
+    --log-target=file:"$work/pulse.log" >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "host_side: own sound server did not start" >&2; exit 1; }
+  pactl set-default-sink testsink
+  pactl set-default-source testsink.monitor
+fi
+
+if [ -n "$tone" ]; then
+  tone_file="$env_dir/tone-$tone.wav"
+  [ -f "$tone_file" ] || sox -n -r 44100 -c 2 "$tone_file" synth 600 sine "$tone" vol 0.5
+  paplay -d testsink "$tone_file" &
+  player=$!
+  sleep 0.5
+  export TARVELLO_TONE_HZ=$tone
+fi
+
+if [ -n "$small_file" ]; then
+  bytes=$(stat -c %s "$small_file")
+  kb=$(( (bytes + 1023) / 1024 + small_kb + 64 ))
+  name="small-disk-$$"
+  mount_dir="$WINEPREFIX/drive_c/$name"
+  mkdir -p "$mount_dir"
+  mount -t tmpfs -o "size=${kb}k" tmpfs "$mount_dir"
+  export TARVELLO_SMALL_DISK="C:\\$name"
+fi
+
+# Answers the test's requests, one at a time, in the order they come.
+serve() {
+  while :; do
+    for request in "$requests"/*.request; do
+      [ -e "$request" ] || continue
+      local base=${request%.request} action argument status=0
+      action=$(sed -n 1p "$request")
+      argument=$(sed -n 2p "$request" | tr -d '\r')
+      rm -f "$request"
+      case "$action" in
+      kill)
+        status=1
+        # Only a program of this test environment, started from the test's folder.
+        for pid in $(pgrep -f -- "$argument.Tarvello\.exe" || true); do
+          if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            kill -9 "$pid" && status=0
+          fi
+        done ;;
+      stop-sound-server)
+        status=1
+        if [ -n "$server" ] && kill "$server"; then
+          for _ in $(seq 1 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.05; done
+          kill -0 "$server" 2>/dev/null || status=0
+        fi ;;
+      *) status=2 ;;
+      esac
+      echo "$status" >"$base.done.part"
+      mv "$base.done.part" "$base.done"
+    done
+    sleep 0.05
+  done
+}
+export TARVELLO_HOST_REQUESTS="Z:${requests//\//\\}"
+serve &
+watcher=$!
+set +e
+"$@"
+status=$?
+set -e
+exit "$status"

@@ -1,0 +1,56 @@
+// The sound server goes away in the middle of a recording: the test has a
+// PulseAudio server of its own (host_side.sh --own-sound-server) and stops it.
+#include "device_trouble.h"
+#include "support/settings_registry.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvello::testing {
+namespace {
+
+TEST(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame) {
+  ResetSettings();
+  StoreSetting(L"Record", L"Show", L"0");
+  const std::wstring folder = MakeTestFolder(L"input-stops");
+  const std::wstring file = folder + kRecordingFileName;
+  RunningProgram program(InstallProgramCopy(folder));
+  HWND window = MainWindowOf(program);
+  ASSERT_TRUE(ShowsUp(window));
+  HWND bar = FindControl(window, "mpRecorder");
+  HWND status = FindControl(window, "lbaction");
+  ClickBar(bar, Bar::Record);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const auto sizes = RecordingSizes(file);
+        return sizes && sizes->declared >= 1.5 * 88200;
+      },
+      60s));
+  ASSERT_TRUE(HostAction("stop-sound-server"));
+
+  HWND stopped = WaitForDialog(program, L"Recording stopped", 60s);
+  ASSERT_NE(stopped, nullptr) << "the recording went on without its input";
+  EXPECT_NE(MessageBoxText(stopped).find(L"stopped delivering sound"), std::wstring::npos)
+      << win32::Narrow(MessageBoxText(stopped));
+  AnswerMessageBox(stopped, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(stopped));
+  EXPECT_EQ(WindowText(status), L"STOPPED");
+  EXPECT_EQ(BarEnabled(bar), kBarEnabledPlay | kBarEnabledRecord);
+  EXPECT_TRUE(IsWindowEnabled(FindControl(window, "btnsave")));
+
+  const std::wstring target = folder + L"kept.wav";
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  HWND question = WaitForDialog(program, L"Save file");
+  ASSERT_NE(question, nullptr) << "closing did not ask about the take";
+  AnswerMessageBox(question, IDYES);
+  HWND dialog = WaitForDialog(program, L"Save As");
+  ASSERT_NE(dialog, nullptr);
+  SaveDialogEnterName(dialog, target);
+  HWND result = WaitForDialog(program, L"File saved");
+  ASSERT_NE(result, nullptr);
+  PressDialogButton(result, "BitBtn1");
+  EXPECT_TRUE(program.WaitForExit(20s).has_value());
+  ExpectToneTake(target, 1.5);
+}
+
+} // namespace
+} // namespace tarvello::testing
