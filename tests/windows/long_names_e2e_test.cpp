@@ -16,26 +16,14 @@ using testing::Exists;
 constexpr wchar_t kTooLong[] = L"The folder and file name together are too long. Please choose a shorter "
                                L"name or a folder with a shorter path.";
 
-// A folder under `folder` whose full path, trailing backslash included, is `units` long.
-std::wstring DeepFolder(std::wstring folder, std::size_t units) {
-  while (folder.size() < units) {
-    const std::size_t part = std::min<std::size_t>(200, units - folder.size() - 1);
-    folder += std::wstring(part, L'd') + L"\\";
-    if (!CreateDirectoryW(folder.c_str(), nullptr)) {
-      throw std::runtime_error("cannot create a deep folder");
-    }
-  }
-  return folder;
-}
-
 class LongNames : public testing::SaveSession {};
 
 // The dialog opens with any stored folder; one it can hold is where it opens.
 TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
   const std::wstring base = testing::MakeTestFolder(L"long-stored");
-  const std::wstring deep = DeepFolder(base, 240);
-  const std::wstring deeper = DeepFolder(deep, 300);
-  ASSERT_EQ(deeper.size(), 300u);
+  // Long, but within what the dialog holds (and what the test area's clean-up handles).
+  const std::wstring deep = base + std::wstring(240 - base.size() - 1, L'd') + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
   struct Case {
     std::wstring stored;
     std::wstring typed; // a bare name lands in the stored folder
@@ -43,7 +31,7 @@ TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
   };
   const Case cases[] = {
       {deep, L"bare", deep + L"bare.wav"},
-      {deeper, base + L"deeper", base + L"deeper.wav"},
+      {base + std::wstring(300 - base.size() - 1, L'x') + L"\\", base + L"longer", base + L"longer.wav"},
       {L"C:\\" + std::wstring(2000, L'x') + L"\\", base + L"missing", base + L"missing.wav"},
   };
   for (const auto &c : cases) {
@@ -63,12 +51,21 @@ TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
 // A typed name that makes the path too long gives a box and leaves the dialog
 // open; the longest name that fits then saves.
 TEST_F(LongNames, ATypedNameTheDialogCannotHoldIsRefusedWithABox) {
-  const std::wstring target = testing::MakeTestFolder(L"long-typed");
   Start(L"long-typed-program");
-  RecordTake(1s);
+  const std::wstring area = folder.substr(0, folder.rfind(L'\\', folder.size() - 2) + 1);
   // The dialog adds ".wav"; the path then takes 259 characters and its terminator.
-  const std::wstring longest = target + std::wstring(259 - 4 - target.size(), L'n');
+  const std::wstring folderName = L"long-typed\\";
+  const std::wstring longest =
+      area + folderName + std::wstring(259 - 4 - area.size() - folderName.size(), L'n');
   ASSERT_EQ(longest.size() + 4, 259u);
+  // The test area's clean-up cannot remove a file with a name this long: the test does.
+  struct Removed {
+    std::wstring path;
+    ~Removed() { DeleteFileW(path.c_str()); }
+  } removed{longest + L".wav"};
+  DeleteFileW(removed.path.c_str());
+  const std::wstring target = testing::MakeTestFolder(L"long-typed");
+  RecordTake(1s);
 
   HWND dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
