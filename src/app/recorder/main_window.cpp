@@ -12,6 +12,7 @@
 #include "win32/acl.h"
 #include "win32/app_paths.h"
 #include "win32/error_report.h"
+#include "win32/file_copy.h"
 #include "win32/message_boxes.h"
 #include "win32/product_list.h"
 #include "win32/resources.h"
@@ -83,7 +84,10 @@ TForm1::TForm1()
       sdrecorder({.fileName = "New recording",
                   .defaultExtension = "wav",
                   .filterName = "Wave file (.wav)",
-                  .filterPattern = "*.wav"}),
+                  .filterPattern = "*.wav",
+                  .tooLongCaption = "File name too long",
+                  .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
+                                    "name or a folder with a shorter path."}),
       recorder_(device_, *this, *this, *this, notices_, win32::CurrentTempRecordingFile()),
       bar_(device_, recorder_) {}
 
@@ -218,7 +222,7 @@ bool TForm1::SaveRecording() {
   application.SetBusyCursor(true);
   const std::string &target = sdrecorder.FileName();
   const std::string temp = win32::CurrentTempRecordingFile();
-  if (CopyFileW(win32::Widen(temp).c_str(), win32::Widen(target).c_str(), FALSE)) {
+  if (win32::CopyReplacing(temp, target)) {
     application.SetBusyCursor(true);
     recorder_.LastSavePath = target.substr(0, target.rfind('\\') + 1);
     btnsave.SetEnabled(false);
