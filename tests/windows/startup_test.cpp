@@ -19,7 +19,7 @@ TEST_F(Startup, CreatesTheSixWindowsAndShowsOnlyTheMainOne) {
   RunningProgram program(exe);
   HWND main = program.WaitForWindow(L"TForm1");
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   EXPECT_EQ(testing::WindowText(main), L"Tarvello");
 
   for (const wchar_t *dialog :
@@ -57,7 +57,7 @@ TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   RunningProgram first(exe);
   HWND main = first.WaitForWindow(L"TForm1");
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(first.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   RECT before{};
   GetWindowRect(main, &before);
 
