@@ -121,7 +121,7 @@ protected:
       }
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(20s), 0u);
+    EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
   }
 };
 
@@ -273,7 +273,7 @@ TEST_F(SharedLibrary, WhenTheMarkerCannotBeWrittenEitherTheErrorIsReportedAndSta
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(20s), 0u);
+  EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
 }
 
 TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksTheFolderAgain) {

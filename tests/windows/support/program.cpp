@@ -62,6 +62,7 @@ RunningProgram::RunningProgram(const std::wstring &exePath) {
   CloseHandle(info.hThread);
   process_.Reset(info.hProcess);
   processId_ = info.dwProcessId;
+  threadId_ = info.dwThreadId;
 }
 
 RunningProgram::~RunningProgram() {

@@ -60,6 +60,7 @@ public:
   ~RunningProgram(); // ends the process if it still runs
 
   [[nodiscard]] DWORD ProcessId() const { return processId_; }
+  [[nodiscard]] DWORD MainThreadId() const { return threadId_; }
   [[nodiscard]] HANDLE Process() const { return process_.Get(); }
   [[nodiscard]] bool Running() const;
   // The exit code once it has ended within `timeout`, else nothing.
@@ -110,6 +111,7 @@ private:
 
   win32::UniqueHandle process_;
   DWORD processId_ = 0;
+  DWORD threadId_ = 0;
 };
 
 // A control of a window of ours, by the name the program gives it.
