@@ -92,10 +92,6 @@ if [ ! -f "$WINEPREFIX/.tarvello-ready" ]; then
   touch "$WINEPREFIX/.tarvello-ready"
 fi
 
-# One Wine server (and with it the prefix's desktop and services) for the whole
-# command, instead of one start-up for each test program.
-wineserver -p
-
 "$@" &
 command_pid=$!
 set +e

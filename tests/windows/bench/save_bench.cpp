@@ -44,7 +44,7 @@ HWND WaitForAnyOf(tarvello::testing::RunningProgram &program, const std::vector<
         return window;
       }
     }
-    Sleep(1);
+    Sleep(1); // polling interval of a benchmark's stopwatch, not a test
   }
   return nullptr;
 }
