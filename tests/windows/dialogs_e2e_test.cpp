@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 namespace tarvello {
 namespace {
 
@@ -19,7 +21,8 @@ constexpr wchar_t kHttpCommand[] = L"Software\\Classes\\http\\shell\\open\\comma
 constexpr wchar_t kOpenedKey[] = L"Software\\TarvelloTests\\Opened";
 
 // While it lives, opening an http address runs reg.exe, which stores the address
-// as "Url" under kOpenedKey; the protocol's own command comes back afterwards.
+// as the name of a value under kOpenedKey; the protocol's own command comes back
+// afterwards.
 class OpenedAddresses {
 public:
   OpenedAddresses() {
@@ -38,7 +41,7 @@ public:
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     const std::wstring command =
-        L"\"" + std::wstring(system) + L"\\reg.exe\" add HKCU\\" + kOpenedKey + L" /v Url /d \"%1\" /f";
+        L"\"" + std::wstring(system) + L"\\reg.exe\" add HKCU\\" + kOpenedKey + L" /v \"%1\" /f";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     Clear();
@@ -59,24 +62,65 @@ public:
 
   void Clear() { RegDeleteTreeW(HKEY_CURRENT_USER, kOpenedKey); }
 
-  // The address opened since the last Clear, once it has arrived.
-  std::optional<std::wstring> Wait(std::chrono::milliseconds timeout = 15s) {
+  // The first address opened since the last Clear, once it has arrived.
+  std::optional<std::wstring> Wait() {
     std::optional<std::wstring> address;
-    testing::WaitUntil(
+    const bool arrived = testing::WaitUntil(
         [&] {
-          wchar_t text[1024] = {};
-          DWORD size = sizeof text;
-          if (RegGetValueW(HKEY_CURRENT_USER, kOpenedKey, L"Url", RRF_RT_REG_SZ, nullptr, text, &size) !=
-              ERROR_SUCCESS) {
+          const auto all = Now();
+          if (all.empty()) {
             return false;
           }
-          address = text;
+          address = all.front();
           return true;
         },
-        timeout);
+        testing::kPatience);
+    EXPECT_TRUE(arrived) << "waited " << testing::kPatience.count() / 1000 << " s for an address to open";
     return address;
   }
 
+  // Every address opened since the last Clear, once the openings the program
+  // has started have all ended.
+  std::vector<std::wstring> All() {
+    EXPECT_TRUE(testing::WaitUntil([] { return !OpeningRuns(); }, testing::kPatience))
+        << "an opening still runs";
+    return Now();
+  }
+
+private:
+  static std::vector<std::wstring> Now() {
+    std::vector<std::wstring> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kOpenedKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+      return names;
+    }
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[1024] = {};
+      DWORD length = 1024;
+      if (RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        break;
+      }
+      names.emplace_back(name);
+    }
+    RegCloseKey(key);
+    return names;
+  }
+
+  // Whether a reg.exe started for an opening is still running.
+  static bool OpeningRuns() {
+    const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+         more = Process32NextW(snapshot.Get(), &entry)) {
+      if (_wcsicmp(entry.szExeFile, L"reg.exe") == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+public:
 private:
   testing::RegistryKey key_;
   DWORD previousType_ = REG_NONE;
@@ -90,14 +134,17 @@ void MouseClick(HWND window) {
   GetWindowRect(window, &r);
   const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   // Under Xvfb a motion from the pointer's old place can arrive after the move:
-  // move again until the pointer stays where it was sent.
-  testing::WaitUntil([&] {
-    SetCursorPos(target.x, target.y);
-    Sleep(150);
-    POINT at{};
-    GetCursorPos(&at);
-    return at.x == target.x && at.y == target.y;
-  });
+  // move again until the pointer is where it was sent.
+  const bool placed = testing::WaitUntil(
+      [&] {
+        SetCursorPos(target.x, target.y);
+        testing::Settle(window);
+        POINT at{};
+        GetCursorPos(&at);
+        return at.x == target.x && at.y == target.y;
+      },
+      testing::kPatience);
+  ASSERT_TRUE(placed) << "the pointer does not stay at " << target.x << "," << target.y;
   // Press and release carry the place too.
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -108,7 +155,7 @@ void MouseClick(HWND window) {
     input.mi.dy = MulDiv(target.y, 65535, height - 1);
     input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
     SendInput(1, &input, sizeof(INPUT));
-    Sleep(50);
+    testing::Settle(window); // input comes before painting too: the press has been handled
   }
 }
 
@@ -239,7 +286,7 @@ TEST_F(Dialogs, TheAboutBoxClosesWithOkEnterAndItsCloseBox) {
   } ways[] = {
       {"OK", [](HWND about) { testing::PressDialogButton(about, "OKButton"); }},
       {"Enter", [](HWND about) { testing::PressKey(about, VK_RETURN); }},
-      {"close box", [](HWND about) { PostMessageW(about, WM_CLOSE, 0, 0); }},
+      {"close box", [](HWND about) { testing::AskToClose(about); }},
   };
   for (const auto &way : ways) {
     SCOPED_TRACE(way.how);
@@ -261,10 +308,13 @@ TEST_F(Dialogs, TheLinkOpensTheMakersHomePageAndTheBoxStaysOpen) {
   EXPECT_TRUE(IsWindowVisible(about));
   EXPECT_TRUE(IsWindowEnabled(about));
 
-  // A click on a plain label opens nothing.
+  // A click on a plain label opens nothing: once every opening has ended,
+  // only the link's address, clicked after it, has been opened.
   opened.Clear();
   MouseClick(testing::FindControl(about, "ProductName"));
-  EXPECT_EQ(opened.Wait(2s), std::nullopt);
+  MouseClick(link);
+  EXPECT_EQ(opened.Wait(), WindowText(link));
+  EXPECT_EQ(opened.All(), std::vector<std::wstring>{WindowText(link)});
   testing::PressDialogButton(about, "OKButton");
   ASSERT_TRUE(testing::WaitUntilClosed(about));
 }
@@ -277,7 +327,7 @@ TEST_F(Dialogs, CheckForNewVersionOpensTheUpdatePageOnTheMakersSiteAndTheBoxStay
   EXPECT_EQ(opened.Wait(), home + L"/update.php?sw=recorder&ver=01.02.03.00");
   session.Settle();
   EXPECT_TRUE(IsWindowVisible(about));
-  PostMessageW(about, WM_CLOSE, 0, 0);
+  testing::AskToClose(about);
   ASSERT_TRUE(testing::WaitUntilClosed(about));
   ExpectOnlyTheMainWindow();
 }
@@ -331,6 +381,7 @@ TEST_F(Dialogs, TheInstructionsWindowHoldsTheGuideInSixParagraphs) {
   // Long paragraphs wrap at the memo's edge.
   EXPECT_GT(SendMessageW(memo, EM_GETLINECOUNT, 0, 0), 11);
   // The memo shows on the button face, like the window around it.
+  testing::PaintNow(instructions);
   RECT area{};
   GetWindowRect(memo, &area);
   HDC screen = GetDC(nullptr);
@@ -348,7 +399,7 @@ TEST_F(Dialogs, ClosingTheInstructionsClosesTheAboutBoxToo) {
     void (*close)(HWND instructions);
   } ways[] = {
       {"Close button", [](HWND w) { testing::PressDialogButton(w, "btnclose"); }},
-      {"close box", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }},
+      {"close box", [](HWND w) { testing::AskToClose(w); }},
   };
   for (const auto &way : ways) {
     SCOPED_TRACE(way.how);

@@ -1,9 +1,9 @@
 #pragma once
-// One run of the real program for the settings and dialog tests: its own copy in
-// a fresh folder, the user's settings key cleared first, and the registry as the
-// program leaves it.
+// The settings and dialog tests' view of the registry as the program leaves it,
+// and small helpers on the controls of a running program (see support/session.h).
 
 #include "support/program.h"
+#include "support/session.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
 #include "win32/handles.h"
@@ -136,67 +136,6 @@ inline std::wstring FolderForThisTest(const std::wstring &prefix) {
   return name;
 }
 
-// A copy of the program in a fresh folder of its own, started and stopped on request.
-class Session {
-public:
-  explicit Session(const std::wstring &folderName)
-      : exePath_(InstallProgramCopy(MakeTestFolder(folderName))) {}
-  Session(const Session &) = delete;
-  Session &operator=(const Session &) = delete;
-
-  // Starts the program and waits until its main window shows.
-  void Start() {
-    program_.emplace(exePath_);
-    main_ = program_->WaitForWindow(L"TForm1");
-    ASSERT_NE(main_, nullptr) << "no main window";
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) != FALSE; })) << "main window not shown";
-  }
-
-  // Asks the main window to close, as its close box does, and waits for the end.
-  void Close() {
-    ASSERT_TRUE(program_.has_value());
-    PostMessageW(main_, WM_CLOSE, 0, 0);
-    const auto code = program_->WaitForExit(std::chrono::seconds(20));
-    ASSERT_TRUE(code.has_value()) << "still running after the close";
-    EXPECT_EQ(*code, 0u);
-    program_.reset();
-    main_ = nullptr;
-  }
-
-  [[nodiscard]] RunningProgram &Program() { return *program_; }
-  [[nodiscard]] HWND Main() const { return main_; }
-  [[nodiscard]] HWND Control(const std::string &name) const { return FindControl(main_, name); }
-  [[nodiscard]] std::wstring Text(const std::string &name) const { return WindowText(Control(name)); }
-
-  // A dialog of ours with this caption, once it shows; null after `timeout`.
-  HWND Dialog(const std::wstring &caption, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    return WaitForDialog(*program_, caption, timeout);
-  }
-
-  // Returns once the program's thread is back in its message loop, so that what
-  // a handler does after its dialog has hidden is done.
-  void Settle() const {
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(main_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
-  }
-
-  // The visible top-level windows other than the main window.
-  [[nodiscard]] std::vector<std::wstring> OtherVisibleWindows() const {
-    std::vector<std::wstring> captions;
-    for (HWND window : program_->TopLevelWindows()) {
-      if (window != main_ && IsWindowVisible(window)) {
-        captions.push_back(ClassName(window) + L" \"" + WindowText(window) + L"\"");
-      }
-    }
-    return captions;
-  }
-
-private:
-  std::wstring exePath_;
-  std::optional<RunningProgram> program_;
-  HWND main_ = nullptr;
-};
-
 // The text of a control, asked of the control itself (an edit keeps its text
 // where GetWindowText from another process does not look).
 inline std::wstring ControlText(HWND control) {
@@ -207,12 +146,12 @@ inline std::wstring ControlText(HWND control) {
   return text;
 }
 
-// Ticks or clears a check box as the mouse does, and waits until it shows the state.
+// Ticks or clears a check box as the mouse does; true when it then shows the state.
 inline bool ClickCheckBox(HWND box, bool ticked) {
   if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != ticked) {
     Click(box);
   }
-  return WaitUntil([&] { return (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == ticked; });
+  return (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) == ticked;
 }
 
 inline bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -233,7 +172,7 @@ inline bool ClickArrow(HWND upDown, Arrow arrow) {
   GetClientRect(upDown, &r);
   const int before = UpDownPosition(upDown);
   ClickAt(upDown, r.right / 2, arrow == Arrow::Up ? r.bottom / 4 : r.bottom * 3 / 4);
-  return WaitUntil([&] { return UpDownPosition(upDown) != before; }, std::chrono::seconds(3));
+  return UpDownPosition(upDown) != before;
 }
 
 } // namespace tarvello::testing

@@ -1,6 +1,7 @@
 // The main window as a person sees it: every control where the layout puts it,
 // with its text and enabled state, read back from the running program by name.
 #include "support/program.h"
+#include "support/recorder_window_test.h"
 #include "support/ui_driver.h"
 #include "win32/unicode.h"
 
@@ -68,22 +69,9 @@ const char *kHints[][2] = {
     {"btnclose", "Close"},
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public testing::RecorderWindowTest {
 protected:
-  void SetUp() override {
-    program.emplace(testing::InstallProgramCopy(testing::MakeTestFolder(L"main-window")));
-    window = program->WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-  }
-  void TearDown() override {
-    if (window != nullptr) {
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      program->WaitForExit(20s);
-    }
-  }
-  std::optional<RunningProgram> program;
-  HWND window = nullptr;
+  void SetUp() override { StartIn(L"main-window"); }
 };
 
 TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
@@ -123,16 +111,16 @@ TEST_F(MainWindow, ToolbarButtonsCarryTheirHints) {
 }
 
 TEST_F(MainWindow, StartsStoppedWithOnlyRecordEnabledOnTheBar) {
-  HWND bar = testing::FindControl(window, "mpRecorder");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
-  HWND status = testing::FindControl(window, "lbaction");
   EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
   EXPECT_EQ(testing::Background(status), RGB(0, 0, 0));
   // The display's bar image is black from the start.
+  HWND imageControl = testing::FindControl(window, "imeq");
+  testing::PaintNow(imageControl);
   HDC screen = GetDC(nullptr);
   RECT image{};
-  GetWindowRect(testing::FindControl(window, "imeq"), &image);
+  GetWindowRect(imageControl, &image);
   EXPECT_EQ(GetPixel(screen, image.left + 125, image.top + 23), RGB(0, 0, 0));
   ReleaseDC(nullptr, screen);
 }
@@ -141,51 +129,43 @@ TEST_F(MainWindow, StartsStoppedWithOnlyRecordEnabledOnTheBar) {
 // over the same button, or Space on the focused one; Left and Right move the focus.
 class ButtonBar : public MainWindow {
 protected:
-  void SetUp() override {
-    MainWindow::SetUp();
-    bar = testing::FindControl(window, "mpRecorder");
-    status = testing::FindControl(window, "lbaction");
-    ASSERT_NE(bar, nullptr);
-  }
-  // A counted press of Record shows the record notice first.
-  HWND Notice(std::chrono::milliseconds timeout) {
-    return testing::WaitForDialog(*program, L"Record Notice:", timeout);
-  }
+  // A counted press of Record shows the record notice first. The driver's
+  // presses return once the program has handled them: a notice shows by then.
+  HWND Notice() { return program->VisibleWindowTitled(L"Record Notice:"); }
   // Answers the notice with the close box: the press ends there and nothing changes.
   void Decline(HWND notice) {
-    PostMessageW(notice, WM_CLOSE, 0, 0);
+    testing::AskToClose(notice);
     ASSERT_TRUE(testing::WaitUntilClosed(notice));
   }
   void ExpectUnchanged() {
     EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
     EXPECT_EQ(testing::WindowText(status), L"STOPPED");
   }
-  HWND bar = nullptr;
-  HWND status = nullptr;
+  int Focus() { return static_cast<int>(SendMessageW(bar, testing::kGetBarFocus, 0, 0)); }
 };
 
 TEST_F(ButtonBar, PressesOnDisabledButtonsDoNothing) {
   testing::ClickBar(bar, testing::Bar::Play);
   testing::ClickBar(bar, testing::Bar::Stop);
-  EXPECT_EQ(Notice(1500ms), nullptr);
+  EXPECT_EQ(Notice(), nullptr);
   ExpectUnchanged();
   // Space on the focused Play button, which is disabled.
-  EXPECT_EQ(SendMessageW(bar, testing::kGetBarFocus, 0, 0), static_cast<int>(testing::Bar::Play));
+  EXPECT_EQ(Focus(), static_cast<int>(testing::Bar::Play));
   testing::PressKey(bar, VK_SPACE);
-  EXPECT_EQ(Notice(1500ms), nullptr);
+  EXPECT_EQ(Notice(), nullptr);
   ExpectUnchanged();
 }
 
 TEST_F(ButtonBar, AMouseMovedOffBeforeTheReleaseCancelsThePress) {
-  PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(230, 12)); // on Record
-  PostMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 12));    // off to Play
-  PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(40, 12));
-  EXPECT_EQ(Notice(1500ms), nullptr);
+  testing::PostMouse(bar, WM_LBUTTONDOWN, MK_LBUTTON, 230, 12); // on Record
+  testing::PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, 40, 12);    // off to Play
+  testing::PostMouse(bar, WM_LBUTTONUP, 0, 40, 12);
+  EXPECT_EQ(Notice(), nullptr);
   ExpectUnchanged();
 
   // Down and up over the same enabled button counts.
   testing::ClickBar(bar, testing::Bar::Record);
-  HWND notice = Notice(10s);
+  HWND notice = Notice();
   ASSERT_NE(notice, nullptr);
   Decline(notice);
   ExpectUnchanged();
@@ -194,19 +174,15 @@ TEST_F(ButtonBar, AMouseMovedOffBeforeTheReleaseCancelsThePress) {
 TEST_F(ButtonBar, ArrowsMoveTheFocusAndSpacePressesTheFocusedButton) {
   testing::PressKey(bar, VK_RIGHT);
   testing::PressKey(bar, VK_RIGHT);
-  ASSERT_TRUE(testing::WaitUntil([&] {
-    return SendMessageW(bar, testing::kGetBarFocus, 0, 0) == static_cast<int>(testing::Bar::Record);
-  }));
+  ASSERT_EQ(Focus(), static_cast<int>(testing::Bar::Record));
   testing::PressKey(bar, VK_RIGHT); // no wrap-around
   testing::PressKey(bar, VK_LEFT);
-  ASSERT_TRUE(testing::WaitUntil([&] {
-    return SendMessageW(bar, testing::kGetBarFocus, 0, 0) == static_cast<int>(testing::Bar::Stop);
-  }));
+  ASSERT_EQ(Focus(), static_cast<int>(testing::Bar::Stop));
   testing::PressKey(bar, VK_SPACE); // Stop is disabled
-  EXPECT_EQ(Notice(1500ms), nullptr);
+  EXPECT_EQ(Notice(), nullptr);
   testing::PressKey(bar, VK_RIGHT);
   testing::PressKey(bar, VK_SPACE);
-  HWND notice = Notice(10s);
+  HWND notice = Notice();
   ASSERT_NE(notice, nullptr);
   Decline(notice);
   ExpectUnchanged();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <windows.h>
@@ -15,13 +16,16 @@ struct SeenBox {
   std::wstring text;
 };
 
-// Answers the first box of this process that shows up with `button`, and tells what it showed.
+// Answers the first box of this process that shows up with `button`, and tells
+// what it showed. It looks for the box until it has answered or until Join,
+// which comes once the call under test has returned: a box that shows late is
+// still answered, and a call that shows none is not waited for.
 class BoxAnswerer {
 public:
   explicit BoxAnswerer(int button)
       : thread_([this, button] {
-          for (int tries = 0; tries < 200 && !box_; ++tries) {
-            Sleep(50);
+          while (!box_ && !done_) {
+            Sleep(10); // polling interval only: the loop ends on the box or on Join
             EnumThreadWindows(threadId_, Find, reinterpret_cast<LPARAM>(this));
           }
           if (box_) {
@@ -38,6 +42,7 @@ public:
         }) {}
   ~BoxAnswerer() { Join(); }
   void Join() {
+    done_ = true;
     if (thread_.joinable()) {
       thread_.join();
     }
@@ -57,6 +62,7 @@ private:
   }
   DWORD threadId_ = GetCurrentThreadId();
   HWND box_ = nullptr;
+  std::atomic<bool> done_ = false;
   std::thread thread_;
 };
 

@@ -37,7 +37,7 @@ protected:
       SendMessageW(testing::FindControl(notice, "cbmessage"), BM_SETCHECK, BST_CHECKED, 0);
     }
     if (answer == "close box") {
-      PostMessageW(notice, WM_CLOSE, 0, 0);
+      testing::AskToClose(notice);
     } else if (answer == "Esc") {
       GUITHREADINFO info{sizeof info};
       GetGUIThreadInfo(GetWindowThreadProcessId(notice, nullptr), &info);
@@ -59,8 +59,9 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   Start();
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
 
+  // The device captures at most from the press of Record to the press of Stop.
+  const auto pressed = Clock::now();
   RecordWithNotice("Yes");
-  const auto started = Clock::now();
   ASSERT_TRUE(StatusBecomes(L"RECORDING"));
   EXPECT_EQ(testing::TextColour(status), RGB(255, 255, 255));
   EXPECT_EQ(testing::Background(status), RGB(255, 0, 0));
@@ -68,16 +69,20 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   EXPECT_FALSE(IsWindowEnabled(Control("btnsave")));
   EXPECT_FALSE(IsWindowEnabled(Control("btnprop")));
   // The clock runs: eight ticks to the second.
-  ASSERT_TRUE(testing::WaitUntil([&] { return Text("lblss") == L"02"; }));
+  ASSERT_TRUE(TextBecomes("lblss", L"02"));
   EXPECT_EQ(Text("lblmm"), L"00");
 
-  Sleep(2500);
+  // Stop once the device has really captured three seconds into the file.
+  const std::wstring recording = folder + L"recorder~temp~music.temp";
+  const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
+  ASSERT_TRUE(WaitFor("3 s of sound in the recording file",
+                      [&] { return testing::CapturedSeconds(recording, preset4) >= 3.0; }));
+  const double captured = testing::CapturedSeconds(recording, preset4);
   testing::ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-  const double recorded = std::chrono::duration<double>(Clock::now() - started).count();
+  const double recorded = std::chrono::duration<double>(Clock::now() - pressed).count();
   ExpectStopped();
-  EXPECT_TRUE(testing::WaitUntil(
-      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledPlay | testing::kBarEnabledRecord);
   EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
   EXPECT_TRUE(IsWindowEnabled(Control("btnprop")));
 
@@ -91,28 +96,36 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   testing::PressDialogButton(result, "BitBtn1");
   ASSERT_TRUE(testing::WaitUntilClosed(result));
 
-  const auto take = testing::ReadTake(folder + L"recorder~temp~music.temp");
+  // The take holds all that the device had captured before Stop, and no more
+  // than the time between the presses.
+  const auto take = testing::ReadTake(recording);
   ASSERT_TRUE(take.has_value());
-  EXPECT_EQ(take->format, (wave::PcmFormat{2, 22050, 88200, 4, 16}));
+  EXPECT_EQ(take->format, preset4);
+  std::cout << "Record to Stop: " << recorded << " s; captured before Stop: " << captured
+            << " s; the take plays " << take->seconds << " s; lost at the start: " << recorded - take->seconds
+            << " s\n";
+  EXPECT_GE(take->seconds, captured);
   EXPECT_LE(take->seconds, recorded);
-  std::cout << "recorded for " << recorded << " s; the take plays " << take->seconds << " s; shortfall "
-            << recorded - take->seconds << " s\n";
-  ASSERT_GT(take->seconds, 0.5);
   const auto tail = testing::Tail(take->firstChannel, 22050, 0.5);
   EXPECT_GT(testing::Loudness(tail), 1000.0);
   EXPECT_NEAR(testing::DominantFrequency(tail, 22050), 440.0, 10.0);
 
   // Play to the end: the recorder stops by itself.
   testing::ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
-  EXPECT_EQ(testing::TextColour(status), RGB(255, 255, 255));
-  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledStop);
-  EXPECT_FALSE(IsWindowEnabled(Control("btnprop")));
-  ASSERT_TRUE(
-      StatusBecomes(L"STOPPED", std::chrono::milliseconds(static_cast<int>(take->seconds * 1000) + 15000)));
+  ASSERT_EQ(testing::WindowText(status), L"PLAYING");
+  const COLORREF colour = testing::TextColour(status);
+  const int enabled = testing::BarEnabled(bar);
+  const bool propertiesEnabled = IsWindowEnabled(Control("btnprop")) != FALSE;
+  // Still playing after the readings: they show the playing state.
+  ASSERT_EQ(testing::WindowText(status), L"PLAYING") << "the take ended before the readings";
+  EXPECT_EQ(colour, RGB(255, 255, 255));
+  EXPECT_EQ(enabled, testing::kBarEnabledStop);
+  EXPECT_FALSE(propertiesEnabled);
+  ASSERT_TRUE(StatusBecomes(L"STOPPED", std::chrono::milliseconds(static_cast<int>(take->seconds * 1000)) +
+                                            testing::kPatience));
+  program->Settle();
   ExpectStopped();
-  EXPECT_TRUE(testing::WaitUntil(
-      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledPlay | testing::kBarEnabledRecord);
   EXPECT_FALSE(IsWindowEnabled(Control("btnsave"))); // saved already; playing changes nothing
 }
 
@@ -126,12 +139,12 @@ TEST_F(Recording, AMaximumTimeOfHalfAMinuteStopsTheRecordingByItself) {
   EXPECT_EQ(Text("lblmsec"), L"30");
   testing::ClickBar(bar, Bar::Record);
   ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-  ASSERT_TRUE(StatusBecomes(L"STOPPED", 60s));
+  ASSERT_TRUE(StatusBecomes(L"STOPPED", 30s + testing::kPatience));
+  program->Settle();
   EXPECT_EQ(Text("lblmm"), L"00");
   EXPECT_EQ(Text("lblss"), L"30");
   EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
-  EXPECT_TRUE(testing::WaitUntil(
-      [&] { return testing::BarEnabled(bar) == (testing::kBarEnabledPlay | testing::kBarEnabledRecord); }));
+  EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledPlay | testing::kBarEnabledRecord);
 }
 
 // Every way of closing asks the close query: the Close button, the close box,
@@ -157,11 +170,11 @@ TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
   };
   testing::Click(Control("btnclose"));
   expectWarning("Close button");
-  PostMessageW(window, WM_CLOSE, 0, 0);
+  testing::AskToClose(window);
   expectWarning("close box");
-  PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  testing::PostAndSettle(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   expectWarning("system menu");
-  PostMessageW(window, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(0x20000001));
+  testing::PostAndSettle(window, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(0x20000001));
   expectWarning("Alt+F4");
 
   DWORD_PTR agrees = 1;
@@ -170,13 +183,15 @@ TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
       testing::AnswerMessageBox(warning, IDOK);
     }
   });
-  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 20000, &agrees);
+  SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL,
+                      static_cast<UINT>(testing::kPatience.count()), &agrees);
   answer.join();
   EXPECT_EQ(agrees, 0u) << "the program must not agree to end the session while recording";
 
   // The clock went on through all of it.
   const std::wstring before = Text("lblss");
-  ASSERT_TRUE(testing::WaitUntil([&] { return Text("lblss") != before; }));
+  ASSERT_TRUE(
+      WaitFor("the clock to move on from " + win32::Narrow(before), [&] { return Text("lblss") != before; }));
   EXPECT_EQ(testing::WindowText(status), L"RECORDING");
   EXPECT_TRUE(IsWindow(window));
 }
@@ -205,16 +220,19 @@ TEST_F(Recording, TheRecordNoticeAnswersDecideTheRecordingAndTheSwitch) {
       testing::ClickBar(bar, Bar::Stop);
       ASSERT_TRUE(StatusBecomes(L"STOPPED"));
     } else {
-      Sleep(500);
+      // The answer has been handled (the driver settles): nothing started.
       EXPECT_EQ(testing::WindowText(status), L"STOPPED");
       EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);
     }
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    if (HWND question = testing::WaitForDialog(*program, L"Save file", c.records ? 10s : 1s)) {
+    testing::AskToClose(window);
+    // Only a take asks before closing.
+    HWND question = program->VisibleWindowTitled(L"Save file");
+    EXPECT_EQ(question != nullptr, c.records);
+    if (question != nullptr) {
       testing::AnswerMessageBox(question, IDNO);
     }
-    ASSERT_EQ(program->WaitForExit(20s), 0u);
-    window = nullptr;
+    ASSERT_EQ(program->WaitForExit(testing::kPatience), 0u);
+    Ended();
     EXPECT_EQ(StoredSetting(L"Record", L"Show"), c.storedShow);
   }
 }

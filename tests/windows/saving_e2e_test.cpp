@@ -58,13 +58,11 @@ void ExpectToneTake(const std::wstring &path) {
 std::wstring SaveDialogName(HWND dialog) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
-  HWND field = nullptr;
-  testing::WaitUntil([&] {
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-    field = info.hwndFocus;
-    return field != nullptr && testing::ClassName(field) == L"Edit";
-  });
-  if (field == nullptr) {
+  const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+  testing::SettleThread(thread);
+  GetGUIThreadInfo(thread, &info);
+  HWND field = info.hwndFocus;
+  if (field == nullptr || testing::ClassName(field) != L"Edit") {
     return L"<no name field>";
   }
   // Another process's edit keeps its text to itself: ask it.
@@ -74,9 +72,11 @@ std::wstring SaveDialogName(HWND dialog) {
 }
 
 // A system box (#32770) of the program owned by `owner`, once it shows.
-HWND WaitForBoxOwnedBy(RunningProgram &program, HWND owner, std::chrono::milliseconds timeout = 10s) {
+HWND WaitForBoxOwnedBy(RunningProgram &program, HWND owner,
+                       std::chrono::milliseconds timeout = testing::kPatience) {
   HWND found = nullptr;
-  testing::WaitUntil(
+  program.WaitFor(
+      "a box owned by the save dialog",
       [&] {
         for (HWND window : program.TopLevelWindows()) {
           if (window != owner && IsWindowVisible(window) && testing::ClassName(window) == L"#32770" &&
@@ -106,14 +106,17 @@ protected:
 
   bool SaveEnabled() { return IsWindowEnabled(Control("btnsave")) != FALSE; }
 
-  // Records for `duration` and stops: a take with the tone at its end.
-  void RecordTake(std::chrono::milliseconds duration = 3s) {
+  // Records until the device has captured `duration` of sound into the
+  // recording file, and stops: a take with the tone at its end.
+  void RecordTake(std::chrono::milliseconds duration = 2s) {
     testing::ClickBar(bar, Bar::Record);
     ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-    Sleep(static_cast<DWORD>(duration.count()));
+    ASSERT_TRUE(WaitFor(std::to_string(duration.count()) + " ms of sound in the recording file", [&] {
+      return testing::CapturedSeconds(tempFile, kPreset4) * 1000 >= static_cast<double>(duration.count());
+    }));
     testing::ClickBar(bar, Bar::Stop);
     ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-    ASSERT_TRUE(testing::WaitUntil([&] { return SaveEnabled(); }));
+    ASSERT_TRUE(SaveEnabled());
   }
 
   // The save dialog, opened by the toolbar's save button.
@@ -125,9 +128,13 @@ protected:
   // Closes the window by the toolbar's Close button.
   void PressClose() { testing::Click(Control("btnclose")); }
 
-  // The result dialog with `caption`; checks its message and picture, then presses OK.
-  void ExpectResult(const std::wstring &caption, bool saved) {
-    HWND result = testing::WaitForDialog(*program, caption, 30s);
+  enum class After { Stays, Closes };
+
+  // The result dialog with `caption`; checks its message and picture, then
+  // presses OK. After OK the window is back, or, when the save was the last
+  // step of an agreed close, the program ends.
+  void ExpectResult(const std::wstring &caption, bool saved, After after = After::Stays) {
+    HWND result = testing::WaitForDialog(*program, caption);
     ASSERT_NE(result, nullptr) << win32::Narrow(caption);
     EXPECT_EQ(testing::WindowText(testing::FindControl(result, "lblsaved")), saved ? kSaved : kNotSaved);
     EXPECT_EQ(IsWindowVisible(testing::FindControl(result, "Imok")) != FALSE, saved);
@@ -136,22 +143,26 @@ protected:
     EXPECT_FALSE(IsWindowEnabled(window));
     EXPECT_TRUE(IsWindowVisible(Control("pansave")));
     testing::PressDialogButton(result, "BitBtn1");
+    if (after == After::Closes) {
+      ExpectClosed();
+      return;
+    }
     ASSERT_TRUE(testing::WaitUntilClosed(result));
-    EXPECT_TRUE(testing::WaitUntil([&] { return IsWindowEnabled(window) != FALSE; }));
+    EXPECT_TRUE(IsWindowEnabled(window));
     EXPECT_FALSE(IsWindowVisible(Control("pansave")));
   }
 
   // Closing agreed: the program ends with 0 and its recording file is gone.
   void ExpectClosed() {
-    ASSERT_EQ(program->WaitForExit(20s), 0u);
-    window = nullptr;
+    ASSERT_EQ(program->WaitForExit(testing::kPatience), 0u);
+    Ended();
     EXPECT_FALSE(Exists(tempFile));
   }
 
   // The window refused to close: still there, the take kept and unsaved.
   void ExpectStillOpenWithTheTake() {
-    Sleep(1000);
-    EXPECT_FALSE(program->WaitForExit(0ms).has_value());
+    program->Settle();
+    EXPECT_TRUE(program->Running());
     EXPECT_TRUE(IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window));
     EXPECT_TRUE(SaveEnabled());
     EXPECT_TRUE(Exists(tempFile));
@@ -204,16 +215,16 @@ TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
 TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   Start(L"saving-replace");
   const std::wstring target = testing::MakeTestFolder(L"saving-replace-target");
-  RecordTake(2s);
+  RecordTake(1s);
   HWND dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"take");
   ExpectResult(L"File saved", true);
   const auto first = Contents(target + L"take.wav");
-  ASSERT_FALSE(first.empty());
+  const auto firstTake = testing::ReadTake(target + L"take.wav");
+  ASSERT_TRUE(firstTake.has_value());
 
-  RecordTake(4s);
-  ASSERT_NE(Contents(tempFile), first);
+  RecordTake(2s);
   dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   // The dialog offers the name chosen last, in its folder.
@@ -224,7 +235,6 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   ASSERT_NE(question, nullptr) << "no question before replacing";
   testing::AnswerMessageBox(question, IDNO);
   ASSERT_TRUE(testing::WaitUntilClosed(question));
-  Sleep(500);
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(testing::WaitForDialog(*program, L"File saved", 0ms), nullptr);
   EXPECT_EQ(Contents(target + L"take.wav"), first);
@@ -235,9 +245,14 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   testing::AnswerMessageBox(question, IDYES);
   ExpectResult(L"File saved", true);
   const auto second = Contents(target + L"take.wav");
-  EXPECT_NE(second, first);
   EXPECT_EQ(second, Contents(tempFile));
   ExpectToneTake(target + L"take.wav");
+  // The second take, not the first one's file again: it holds the two
+  // seconds captured for it, and other sound than the first.
+  const auto secondTake = testing::ReadTake(target + L"take.wav");
+  ASSERT_TRUE(secondTake.has_value());
+  EXPECT_GE(secondTake->seconds, 2.0);
+  EXPECT_NE(secondTake->firstChannel, firstTake->firstChannel);
 }
 
 // Targets that the save dialog hands over but that cannot be written: the
@@ -346,8 +361,7 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
   HWND dialog = testing::WaitForDialog(*program, L"Save As");
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"closing");
-  ExpectResult(L"File saved", true);
-  ExpectClosed();
+  ExpectResult(L"File saved", true, After::Closes);
   ExpectToneTake(target + L"closing.wav");
 }
 
@@ -379,8 +393,8 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
   testing::AnswerMessageBox(question, IDYES);
   HWND dialog = testing::WaitForDialog(*program, L"Save As");
   ASSERT_NE(dialog, nullptr);
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  testing::PostAndSettle(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
   ASSERT_TRUE(testing::WaitUntilClosed(dialog));
   ExpectStillOpenWithTheTake();
 
@@ -392,8 +406,7 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
   dialog = testing::WaitForDialog(*program, L"Save As");
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"take");
-  ExpectResult(L"File saved", true);
-  ExpectClosed();
+  ExpectResult(L"File saved", true, After::Closes);
   ExpectToneTake(target + L"take.wav");
   EXPECT_EQ(StoredSetting(L"Record", L"Path"), target);
 }
@@ -402,50 +415,48 @@ TEST_F(Saving, ClosingWhileRecordingWarnsAndTheRecordingGoesOn) {
   Start(L"saving-close-recording");
   testing::ClickBar(bar, Bar::Record);
   ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-  ASSERT_TRUE(testing::WaitUntil([&] { return testing::WindowText(Control("lblss")) == L"01"; }));
+  ASSERT_TRUE(TextBecomes("lblss", L"01"));
 
   PressClose();
   HWND warning = testing::WaitForDialog(*program, L"Recording");
   ASSERT_NE(warning, nullptr);
   EXPECT_EQ(testing::ClassName(warning), L"#32770");
   EXPECT_EQ(testing::MessageBoxText(warning), kStillRecording);
+  // The clock runs on while the warning shows...
+  EXPECT_TRUE(WaitFor("the clock to pass 01 under the warning", [&] { return Text("lblss") > L"01"; }));
   testing::AnswerMessageBox(warning, IDOK);
   ASSERT_TRUE(testing::WaitUntilClosed(warning));
 
-  // The clock runs on through the warning and after it.
-  EXPECT_TRUE(testing::WaitUntil([&] { return testing::WindowText(Control("lblss")) == L"04"; }));
+  // ...and after it, with the recording.
+  const std::wstring after = Text("lblss");
+  EXPECT_TRUE(WaitFor("the clock to pass " + win32::Narrow(after) + " after the warning",
+                      [&] { return Text("lblss") > after; }));
   EXPECT_EQ(testing::WindowText(status), L"RECORDING");
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledStop);
-  EXPECT_FALSE(program->WaitForExit(0ms).has_value());
+  EXPECT_TRUE(program->Running());
   EXPECT_FALSE(SaveEnabled());
 
   testing::ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-  EXPECT_TRUE(testing::WaitUntil([&] { return SaveEnabled(); }));
+  EXPECT_TRUE(SaveEnabled());
 }
 
 TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
   Start(L"saving-close-playing");
   const std::wstring target = testing::MakeTestFolder(L"saving-close-playing-target");
-  RecordTake(5s);
+  // Long enough that the playback is still on when the close comes right after its start.
+  RecordTake(6s);
   HWND dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"take");
   ExpectResult(L"File saved", true);
 
   testing::ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
+  ASSERT_EQ(testing::WindowText(status), L"PLAYING");
   PressClose();
-  // No question, no box of any kind: the program simply ends.
-  bool asked = false;
-  const bool ended = testing::WaitUntil(
-      [&] {
-        asked = asked || testing::WaitForDialog(*program, L"Save file", 0ms) != nullptr;
-        return program->WaitForExit(0ms).has_value();
-      },
-      20s);
-  ASSERT_TRUE(ended);
-  EXPECT_FALSE(asked);
+  // The close was handled: no question, no box of any kind; the program ends.
+  EXPECT_EQ(program->Running() ? session->OtherVisibleWindows() : std::vector<std::wstring>{},
+            std::vector<std::wstring>{});
   ExpectClosed();
   ExpectToneTake(target + L"take.wav");
 }

@@ -26,7 +26,10 @@ const std::map<std::pair<std::wstring, std::wstring>, std::string> kDefaultsWrit
 class Settings : public ::testing::Test {
 protected:
   void SetUp() override { testing::ResetSettings(); }
-  void TearDown() override { testing::ResetSettings(); }
+  void TearDown() override {
+    session.Finish();
+    testing::ResetSettings();
+  }
 
   Session session{testing::FolderForThisTest(L"settings")};
 
@@ -108,15 +111,14 @@ TEST_F(Settings, ValuesThatAreNoTextDoNotStopTheStartAndAreRewrittenAsText) {
   testing::WriteRaw(L"Record", L"Show", REG_DWORD, dword(zero));
   testing::WriteRaw(L"Volume", L"Show", REG_BINARY, {'0', 0});
 
-  session.Start();
-  Sleep(1500); // time for an error report to show
-  EXPECT_FALSE(session.Program().WaitForExit(0ms).has_value());
+  session.Start(); // returns once start-up has been handled: a report would show by then
+  EXPECT_TRUE(session.Program().Running());
   EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
   ExpectLabels(L"10", L"00", 4);
   // The record notice is on: a switch that is no text reads as its default.
   HWND notice = PressRecord();
   ASSERT_NE(notice, nullptr);
-  PostMessageW(notice, WM_CLOSE, 0, 0);
+  testing::AskToClose(notice);
   ASSERT_TRUE(testing::WaitUntilClosed(notice));
 
   session.Close();
@@ -133,16 +135,16 @@ TEST_F(Settings, ASwitchedOffRecordNoticeStaysOffAfterARestart) {
 
   session.Start();
   // Record now goes without the notice, and really records.
-  EXPECT_EQ(PressRecord(3s), nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return session.Text("lbaction") == L"RECORDING"; }));
+  EXPECT_EQ(PressRecord(0ms), nullptr);
+  ASSERT_TRUE(session.TextBecomes("lbaction", L"RECORDING"));
   testing::ClickBar(session.Control("mpRecorder"), testing::Bar::Stop);
-  ASSERT_TRUE(testing::WaitUntil([&] { return session.Text("lbaction") == L"STOPPED"; }));
+  ASSERT_TRUE(session.TextBecomes("lbaction", L"STOPPED"));
   // The take is unsaved: closing asks, and No gives it up.
-  PostMessageW(session.Main(), WM_CLOSE, 0, 0);
+  testing::AskToClose(session.Main());
   HWND question = session.Dialog(L"Save file");
   ASSERT_NE(question, nullptr);
   testing::AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(session.Program().WaitForExit(20s).has_value());
+  ASSERT_TRUE(session.Program().WaitForExit(testing::kPatience).has_value());
   EXPECT_EQ(ReadString(L"Record", L"Show"), "0");
 }
 
@@ -179,7 +181,7 @@ TEST_F(Settings, CancelInThePropertiesBringsTheStoredValuesBack) {
       reinterpret_cast<LPARAM>(&item7));
   ASSERT_NE(item7, nullptr);
   testing::Click(item7);
-  ASSERT_TRUE(testing::WaitUntil([&] { return testing::Checked(item7); }));
+  ASSERT_TRUE(testing::Checked(item7));
   ASSERT_TRUE(testing::ClickArrow(udmin, Arrow::Up));
   ASSERT_TRUE(testing::ClickArrow(udmin, Arrow::Up));
   EXPECT_EQ(testing::ControlText(testing::FindControl(dialog, "edmin")), L"7");
@@ -199,7 +201,7 @@ TEST_F(Settings, CancelInThePropertiesBringsTheStoredValuesBack) {
   // The notice switched off since the last save is on again.
   HWND notice = PressRecord();
   ASSERT_NE(notice, nullptr) << "Cancel reloads the notice switch";
-  PostMessageW(notice, WM_CLOSE, 0, 0);
+  testing::AskToClose(notice);
   ASSERT_TRUE(testing::WaitUntilClosed(notice));
   session.Close();
   EXPECT_EQ(ReadString(L"Record", L"Show"), "1");
@@ -304,7 +306,7 @@ TEST_P(ResetDefaultMessages, AppliesOnlyWithOkAndIsClearNextTime) {
     // Both switches are on in the running program too.
     HWND notice = PressRecord();
     ASSERT_NE(notice, nullptr);
-    PostMessageW(notice, WM_CLOSE, 0, 0);
+    testing::AskToClose(notice);
     ASSERT_TRUE(testing::WaitUntilClosed(notice));
   }
   session.Close();

@@ -57,6 +57,33 @@ std::vector<IniLine> Lines(const std::wstring &path) {
   return lines ? *lines : std::vector<IniLine>{};
 }
 
+// The product list's lines again as a file, with the program's LastRun replaced.
+std::string ProductListWithLastRun(const std::vector<IniLine> &lines, const std::string &lastRun) {
+  std::string text;
+  std::string section;
+  for (const auto &line : lines) {
+    if (line.section != section) {
+      section = line.section;
+      text += "[" + section + "]\r\n";
+    }
+    const bool replaced = line.section == "Software.Tarvello" && line.key == "LastRun";
+    text += line.key + "=" + (replaced ? lastRun : line.value) + "\r\n";
+  }
+  return text;
+}
+
+// Sets a file's last write time to a day long ago; that time.
+FILETIME SetOldWriteTime(const std::wstring &path) {
+  SYSTEMTIME old{2003, 1, 0, 2, 4, 5, 6, 0};
+  FILETIME time{};
+  SystemTimeToFileTime(&old, &time);
+  const win32::UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time)) << GetLastError();
+  return time;
+}
+
 FILETIME LastWrite(const std::wstring &path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
@@ -85,7 +112,8 @@ protected:
     RunningProgram program(exe);
     HWND main = program.WaitForWindow(L"TForm1");
     ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+    ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
+    program.Settle(); // start-up handled: a box would show by now
     for (HWND window : program.TopLevelWindows()) {
       if (window != main && IsWindowVisible(window)) {
         ADD_FAILURE() << "also shown: " << Narrow(testing::ClassName(window)) << " \""
@@ -93,7 +121,7 @@ protected:
       }
     }
     PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(20s), 0u);
+    EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
   }
 };
 
@@ -132,9 +160,9 @@ TEST_F(SharedLibrary, ASecondStartFromTheSameFolderWritesNoOldPathAndLeavesTheMa
   StartAndClose(exe);
   const std::wstring marker = folder + L"Tarvello.qo";
   const std::string markerBefore = testing::ReadTextFile(marker);
-  const FILETIME markerWritten = LastWrite(marker);
   ASSERT_FALSE(markerBefore.empty());
-  Sleep(1100); // so that a rewrite would show in the file's time
+  // An old time on the marker, so that a rewrite would show in it.
+  const FILETIME markerWritten = SetOldWriteTime(marker);
 
   StartAndClose(exe);
   const auto lines = Lines(ProductListPath());
@@ -150,17 +178,20 @@ TEST_F(SharedLibrary, AStartFromAnotherFolderKeepsThePreviousFolderAndItsLastRun
   const auto [first, firstExe] = Install(L"acl-moved-from");
   const auto [second, secondExe] = Install(L"acl-moved-to");
   StartAndClose(firstExe);
-  const auto firstRun = IniValue(Lines(ProductListPath()), "Software.Tarvello", "LastRun");
-  ASSERT_TRUE(firstRun);
-  Sleep(1100); // a later LastRun than the first start's
+  // A first run long ago, so that the second start's time differs from it in
+  // any time format.
+  const auto lines = Lines(ProductListPath());
+  const std::string firstRun = "1/2/2003 4:05:06 AM";
+  testing::WriteTextFile(ProductListPath(), ProductListWithLastRun(lines, firstRun));
+  ASSERT_EQ(IniValue(Lines(ProductListPath()), "Software.Tarvello", "LastRun"), firstRun);
 
   StartAndClose(secondExe);
   const auto section = testing::SectionLines(Lines(ProductListPath()), "Software.Tarvello");
   ASSERT_EQ(section.size(), 10u);
   EXPECT_EQ(section[6], (IniLine{"Software.Tarvello", "FilePath", Narrow(second)}));
   EXPECT_EQ(section[8], (IniLine{"Software.Tarvello", "OldPath", Narrow(first)}));
-  EXPECT_EQ(section[9], (IniLine{"Software.Tarvello", "OldPathDate", *firstRun}));
-  EXPECT_NE(section[7].value, *firstRun); // LastRun
+  EXPECT_EQ(section[9], (IniLine{"Software.Tarvello", "OldPathDate", firstRun}));
+  EXPECT_NE(section[7].value, firstRun); // LastRun
 }
 
 TEST_F(SharedLibrary, AStoredFolderThatDiffersOnlyInLetterCaseIsTheSameFolder) {
@@ -240,9 +271,9 @@ TEST_F(SharedLibrary, WhenTheMarkerCannotBeWrittenEitherTheErrorIsReportedAndSta
 
   HWND main = program.WaitForWindow(L"TForm1");
   ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(20s), 0u);
+  EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
 }
 
 TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksTheFolderAgain) {

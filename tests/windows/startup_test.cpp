@@ -3,11 +3,65 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tarvello {
 namespace {
 
 using testing::RunningProgram;
 using namespace std::chrono_literals;
+
+// Counts the windows created by each thread of any process, as the system
+// tells this thread while it pumps its messages.
+class WindowCreations {
+public:
+  WindowCreations() {
+    instance_ = this;
+    hook_ = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, Created, 0, 0,
+                            WINEVENT_OUTOFCONTEXT);
+    EXPECT_NE(hook_, nullptr);
+  }
+  WindowCreations(const WindowCreations &) = delete;
+  WindowCreations &operator=(const WindowCreations &) = delete;
+  ~WindowCreations() {
+    UnhookWinEvent(hook_);
+    instance_ = nullptr;
+  }
+
+  void Pump() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+  }
+  // Pumps until `program` has ended; its exit code, or nothing after the patience.
+  std::optional<DWORD> PumpUntilExit(RunningProgram &program) {
+    const auto end = std::chrono::steady_clock::now() + testing::kPatience;
+    HANDLE process = program.Process();
+    while (MsgWaitForMultipleObjects(1, &process, FALSE, 1000, QS_ALLINPUT) != WAIT_OBJECT_0) {
+      Pump();
+      if (std::chrono::steady_clock::now() > end) {
+        return std::nullopt;
+      }
+    }
+    Pump();
+    return program.WaitForExit(0ms);
+  }
+  [[nodiscard]] int By(DWORD threadId) const {
+    const auto found = counts_.find(threadId);
+    return found == counts_.end() ? 0 : found->second;
+  }
+
+private:
+  static void CALLBACK Created(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG, DWORD thread, DWORD) {
+    if (instance_ != nullptr && object == OBJID_WINDOW) {
+      ++instance_->counts_[thread];
+    }
+  }
+  static inline WindowCreations *instance_ = nullptr;
+  HWINEVENTHOOK hook_ = nullptr;
+  std::map<DWORD, int> counts_;
+};
 
 class Startup : public ::testing::Test {
 protected:
@@ -19,7 +73,7 @@ TEST_F(Startup, CreatesTheSixWindowsAndShowsOnlyTheMainOne) {
   RunningProgram program(exe);
   HWND main = program.WaitForWindow(L"TForm1");
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   EXPECT_EQ(testing::WindowText(main), L"Tarvello");
 
   for (const wchar_t *dialog :
@@ -50,22 +104,24 @@ TEST_F(Startup, CreatesTheSixWindowsAndShowsOnlyTheMainOne) {
   EXPECT_NEAR(frame.top + (frame.bottom - frame.top) / 2, screenHeight / 2, 1);
 
   PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(20s), 0u);
+  EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
 }
 
 TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   RunningProgram first(exe);
   HWND main = first.WaitForWindow(L"TForm1");
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(first.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   RECT before{};
   GetWindowRect(main, &before);
 
-  // A copy of the program in another folder counts as the same program.
+  // A copy of the program in another folder counts as the same program. The
+  // windows it creates are seen as they are created, from this test's thread.
+  WindowCreations created;
   const std::wstring otherExe = testing::InstallProgramCopy(testing::MakeTestFolder(L"startup-second"));
   RunningProgram second(otherExe);
-  EXPECT_EQ(second.WaitForExit(20s), 0u);
-  EXPECT_TRUE(second.TopLevelWindows().empty());
+  EXPECT_EQ(created.PumpUntilExit(second), 0u);
+  EXPECT_EQ(created.By(second.MainThreadId()), 0) << "the second copy created windows";
 
   EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
   EXPECT_TRUE(IsWindowVisible(main));
@@ -74,14 +130,18 @@ TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   EXPECT_TRUE(EqualRect(&before, &after));
 
   PostMessageW(main, WM_CLOSE, 0, 0);
-  ASSERT_EQ(first.WaitForExit(20s), 0u);
+  ASSERT_EQ(first.WaitForExit(testing::kPatience), 0u);
 
-  // Once the first copy has ended, the program starts normally again.
+  // Once the first copy has ended, the program starts normally again, and
+  // its windows are seen being created.
   RunningProgram third(otherExe);
   HWND again = third.WaitForWindow(L"TForm1");
   ASSERT_NE(again, nullptr);
+  third.Settle();
+  created.Pump();
+  EXPECT_GT(created.By(third.MainThreadId()), 0);
   PostMessageW(again, WM_CLOSE, 0, 0);
-  EXPECT_EQ(third.WaitForExit(20s), 0u);
+  EXPECT_EQ(third.WaitForExit(testing::kPatience), 0u);
 }
 
 // An error escaping the main window's show step ends the program after the
@@ -104,7 +164,7 @@ TEST_F(Startup, AnErrorEscapingTheShowStepEndsTheProgramWithTheFinalReport) {
   EXPECT_NE(text.find(L"EIniFileException"), std::wstring::npos) << text.c_str();
   EXPECT_NE(text.find(L"Unable to write to "), std::wstring::npos) << text.c_str();
   PostMessageW(final, WM_COMMAND, IDOK, 0);
-  const auto code = program.WaitForExit(20s);
+  const auto code = program.WaitForExit(testing::kPatience);
   ASSERT_TRUE(code.has_value());
   EXPECT_NE(*code, 0u);
 }

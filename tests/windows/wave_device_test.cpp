@@ -89,7 +89,7 @@ public:
       while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         DispatchMessageW(&msg);
       }
-      Sleep(10);
+      Sleep(10); // between looks at the queue; how long to pump is the caller's
     } while (Clock::now() < end);
   }
   // Pumps until a notice has come or `timeout` has passed.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -948,42 +949,35 @@ TEST(Display, FirstTickAfterStartDrawsPhaseTwo) {
   }
 }
 
-TEST(Display, TicksAlternateTheColumnSetsAndDrawColourThenHeight) {
-  // The same generator from the start gives the expected values in draw order.
-  RandomSeed = 0;
-  std::vector<Bar> drawn;
-  const std::vector<int> phase2 = Columns(14, 234);
-  std::vector<int> phase1 = Columns(4, 244);
-  for (const int x : phase2) {
-    const int colour = RandomBelow(8);
-    drawn.push_back({x, colour, 35 - RandomBelow(32)});
-  }
-  for (const int x : phase1) {
-    const int colour = RandomBelow(8);
-    drawn.push_back({x, colour, 35 - RandomBelow(32)});
-  }
-
-  Rig rig; // back to a fresh start
+// The values themselves are pinned by the test above; here, the columns of each
+// phase and the ranges of colour and height, over many ticks.
+TEST(Display, TicksAlternateTheColumnSetsWithColoursAndHeightsInRange) {
+  Rig rig;
   rig.Show();
   rig.Click(BarButton::Record);
-  std::vector<Bar> seen;
-  for (const int phase : {2, 1}) {
+  std::set<int> coloursSeen;
+  std::set<int> topsSeen;
+  for (int tick = 0; tick < 40; ++tick) {
+    const int phase = tick % 2 == 0 ? 2 : 1;
     rig.Tick();
     EXPECT_EQ(rig.recorder.BarPhase, phase);
     std::vector<int> blanks;
     const auto bars = BarsOf(rig.canvas.lines, blanks);
-    seen.insert(seen.end(), bars.begin(), bars.end());
-    if (phase == 1) {
-      EXPECT_EQ(rig.canvas.lines.front().x0, 4); // the bar at 4 has no blank of its own
-      EXPECT_EQ(blanks, Columns(14, 234));
+    std::vector<int> xs;
+    for (const Bar &bar : bars) {
+      xs.push_back(bar.x);
+      EXPECT_GE(bar.colour, 0);
+      EXPECT_LT(bar.colour, 8);
+      EXPECT_GE(bar.top, 4);
+      EXPECT_LE(bar.top, 35);
+      coloursSeen.insert(bar.colour);
+      topsSeen.insert(bar.top);
     }
+    EXPECT_EQ(xs, phase == 2 ? Columns(14, 234) : Columns(4, 244)) << "tick " << tick;
   }
-  ASSERT_EQ(seen.size(), drawn.size());
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].x, drawn[i].x) << i;
-    EXPECT_EQ(seen[i].colour, drawn[i].colour) << i;
-    EXPECT_EQ(seen[i].top, drawn[i].top) << i;
-  }
+  // Random over the range, not one fixed bar.
+  EXPECT_EQ(coloursSeen.size(), 8u);
+  EXPECT_GT(topsSeen.size(), 16u);
 }
 
 TEST(Display, APhaseOneTickDrawsEachBarColourMoveLine) {

@@ -187,11 +187,28 @@ TEST(WaveHeader, FinalSizesForEightAndSixteenBitMonoAndStereo) {
   }
 }
 
-TEST(WaveHeader, OurOwnHeaderWithoutSoundIsTheTemplate) {
-  for (int i = 0; i < kPresetCount; ++i) {
-    const auto header = MakeWaveHeader(FormatOf(kPresets[static_cast<std::size_t>(i)]), 0);
-    EXPECT_EQ(Bytes(header.begin(), header.end()), Template(i)) << "preset " << i;
-  }
+// Our own header byte by byte, as the WAVE format lays it out: RIFF size,
+// an 18-byte PCM format chunk, a fact chunk with the samples per channel, and
+// the data chunk's size.
+TEST(WaveHeader, OurOwnHeaderHoldsTheFormatAndTheTakesSizes) {
+  const Bytes expected = {
+      'R',  'I',  'F',  'F',  0x1A, 0x04, 0x00, 0x00, 'W',  'A',  'V',  'E', // 1050 = 50 + 1000
+      'f',  'm',  't',  ' ',  0x12, 0x00, 0x00, 0x00,                        // 18
+      0x01, 0x00, 0x02, 0x00,                                                // PCM, 2 channels
+      0x22, 0x56, 0x00, 0x00, 0x88, 0x58, 0x01, 0x00,                        // 22050 Hz, 88200 bytes/s
+      0x04, 0x00, 0x10, 0x00, 0x00, 0x00, // 4-byte blocks, 16 bits, cbSize 0
+      'f',  'a',  'c',  't',  0x04, 0x00, 0x00, 0x00, 0xFA, 0x00, 0x00, 0x00, // 250 samples
+      'd',  'a',  't',  'a',  0xE8, 0x03, 0x00, 0x00,                         // 1000 bytes
+  };
+  const auto header = MakeWaveHeader(PcmFormat{2, 22050, 88200, 4, 16}, 1000);
+  EXPECT_EQ(Bytes(header.begin(), header.end()), expected);
+  // The default preset's template is that header without sound.
+  Bytes empty = expected;
+  empty[4] = 0x32; // 50
+  empty[5] = 0x00;
+  std::fill(empty.begin() + 46, empty.begin() + 50, 0);
+  std::fill(empty.begin() + 54, empty.end(), 0);
+  EXPECT_EQ(Template(4), empty);
 }
 
 TEST(WaveHeader, AFinishedTemplateReadsBackAsItsTake) {

@@ -163,27 +163,27 @@ int Fail(const char *what) {
 
 int main() {
   try {
-    testing::ResetSettings();
+    tarvello::testing::ResetSettings();
     for (const auto &[name, value] :
          {std::pair<const wchar_t *, std::wstring>{L"Quality", std::to_wstring(kPreset)},
           {L"Min", L"10"},
           {L"Sec", L"0"},
           {L"Show", L"0"}}) {
-      testing::StoreSetting(L"Record", name, value);
+      tarvello::testing::StoreSetting(L"Record", name, value);
     }
   } catch (const std::exception &) {
     return Fail("cannot store the settings");
   }
-  const std::wstring folder = testing::MakeTestFolder(L"bench-recording");
+  const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-recording");
   const std::wstring tempFile = folder + L"recorder~temp~music.temp";
-  const std::wstring exePath = testing::InstallProgramCopy(folder);
-  testing::RunningProgram program(exePath);
+  const std::wstring exePath = tarvello::testing::InstallProgramCopy(folder);
+  tarvello::testing::RunningProgram program(exePath);
   HWND window = program.WaitForWindow(L"TForm1");
-  if (window == nullptr || !testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
+  if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
     return Fail("no main window");
   }
-  HWND bar = testing::FindControl(window, "mpRecorder");
-  HWND status = testing::FindControl(window, "lbaction");
+  HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
+  HWND status = tarvello::testing::FindControl(window, "lbaction");
   HANDLE process = program.Process();
   const int pid = UnixProcessOf(exePath);
   Sleep(2000); // let start-up settle
@@ -196,8 +196,8 @@ int main() {
               "%.2f MiB, anonymous %.2f MiB\n",
               idle.workingSetMiB, idle.privateMiB, pid, idleUnix.residentMiB, idleUnix.anonymousMiB);
 
-  testing::ClickBar(bar, testing::Bar::Record);
-  if (!testing::WaitUntil([&] { return testing::WindowText(status) == L"RECORDING"; })) {
+  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
     return Fail("the recording did not start");
   }
   const auto started = Clock::now();
@@ -230,10 +230,11 @@ int main() {
   const double cpu = CpuSeconds(process) - cpuAtStart;
   const double unixCpu = UnixUsageOf(pid).cpuSeconds - unixCpuAtStart;
   const double elapsed = std::chrono::duration<double>(Clock::now() - started).count();
-  const std::wstring clock = testing::WindowText(testing::FindControl(window, "lblmm")) + L":" +
-                             testing::WindowText(testing::FindControl(window, "lblss"));
-  testing::ClickBar(bar, testing::Bar::Stop);
-  if (!testing::WaitUntil([&] { return testing::WindowText(status) == L"STOPPED"; })) {
+  const std::wstring clock = tarvello::testing::WindowText(tarvello::testing::FindControl(window, "lblmm")) +
+                             L":" +
+                             tarvello::testing::WindowText(tarvello::testing::FindControl(window, "lblss"));
+  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Stop);
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; })) {
     return Fail("the recording did not stop");
   }
 
@@ -262,8 +263,8 @@ int main() {
 
   // Leave nothing behind: close, giving the take up.
   PostMessageW(window, WM_CLOSE, 0, 0);
-  if (HWND question = testing::WaitForDialog(program, L"Save file", 5s)) {
-    testing::AnswerMessageBox(question, IDNO);
+  if (HWND question = tarvello::testing::WaitForDialog(program, L"Save file", 5s)) {
+    tarvello::testing::AnswerMessageBox(question, IDNO);
   }
   const auto exitCode = program.WaitForExit(20s);
   std::printf("program ended with %ld\n", exitCode ? static_cast<long>(*exitCode) : -1L);

@@ -34,17 +34,17 @@ double SecondsSince(Clock::time_point start) {
 
 // The first visible window of the program with one of these captions; polled
 // often, so that the time it shows up is measured closely.
-HWND WaitForAnyOf(testing::RunningProgram &program, const std::vector<std::wstring> &captions,
+HWND WaitForAnyOf(tarvello::testing::RunningProgram &program, const std::vector<std::wstring> &captions,
                   std::chrono::milliseconds timeout) {
   const auto end = Clock::now() + timeout;
   while (Clock::now() < end) {
     for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) &&
-          std::find(captions.begin(), captions.end(), testing::WindowText(window)) != captions.end()) {
+      if (IsWindowVisible(window) && std::find(captions.begin(), captions.end(),
+                                               tarvello::testing::WindowText(window)) != captions.end()) {
         return window;
       }
     }
-    Sleep(1);
+    Sleep(1); // polling interval of a benchmark's stopwatch, not a test
   }
   return nullptr;
 }
@@ -52,12 +52,12 @@ HWND WaitForAnyOf(testing::RunningProgram &program, const std::vector<std::wstri
 // The save dialog's name field, which has the focus when it opens.
 HWND NameField(HWND dialog) {
   HWND field = nullptr;
-  testing::WaitUntil([&] {
+  tarvello::testing::WaitUntil([&] {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
     field = info.hwndFocus;
-    return field != nullptr && testing::ClassName(field) == L"Edit";
+    return field != nullptr && tarvello::testing::ClassName(field) == L"Edit";
   });
   return field;
 }
@@ -71,38 +71,41 @@ int Fail(const char *what) {
 
 int main() {
   try {
-    testing::ResetSettings();
+    tarvello::testing::ResetSettings();
     for (const auto &[name, value] : {std::pair<const wchar_t *, std::wstring>{L"Quality", L"2"},
                                       {L"Min", L"10"},
                                       {L"Sec", L"0"},
                                       {L"Show", L"0"}}) {
-      testing::StoreSetting(L"Record", name, value);
+      tarvello::testing::StoreSetting(L"Record", name, value);
     }
   } catch (const std::exception &) {
     return Fail("cannot store the settings");
   }
-  const std::wstring folder = testing::MakeTestFolder(L"bench-save");
+  const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-save");
   const std::wstring tempFile = folder + L"recorder~temp~music.temp";
   const std::wstring saved = folder + L"take.wav";
-  testing::RunningProgram program(testing::InstallProgramCopy(folder));
+  tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
   HWND window = program.WaitForWindow(L"TForm1");
-  if (window == nullptr || !testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
+  if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
     return Fail("no main window");
   }
-  auto text = [&](const char *name) { return testing::WindowText(testing::FindControl(window, name)); };
+  auto text = [&](const char *name) {
+    return tarvello::testing::WindowText(tarvello::testing::FindControl(window, name));
+  };
   std::printf("preset 2: quality %ls, %ls; maximum time %ls:%ls\n", text("lblquality").c_str(),
               text("lblstereo").c_str(), text("lblmmin").c_str(), text("lblmsec").c_str());
   std::fflush(stdout);
 
-  HWND bar = testing::FindControl(window, "mpRecorder");
-  HWND status = testing::FindControl(window, "lbaction");
-  testing::ClickBar(bar, testing::Bar::Record);
-  if (!testing::WaitUntil([&] { return testing::WindowText(status) == L"RECORDING"; })) {
+  HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
+  HWND status = tarvello::testing::FindControl(window, "lbaction");
+  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
     return Fail("the recording did not start");
   }
   const auto recordingStarted = Clock::now();
   // The clock stops the recording by itself at 10:00.
-  if (!testing::WaitUntil([&] { return testing::WindowText(status) == L"STOPPED"; }, 20min)) {
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; },
+                                    20min)) {
     return Fail("the recording did not stop by itself");
   }
   std::printf("recorded for %.1f s of real time; the clock stopped at %ls:%ls\n",
@@ -111,8 +114,8 @@ int main() {
   std::printf("recording file before saving: %lld bytes\n", takeBytes);
   std::fflush(stdout);
 
-  testing::Click(testing::FindControl(window, "btnsave"));
-  HWND dialog = testing::WaitForDialog(program, L"Save As");
+  tarvello::testing::Click(tarvello::testing::FindControl(window, "btnsave"));
+  HWND dialog = tarvello::testing::WaitForDialog(program, L"Save As");
   if (dialog == nullptr) {
     return Fail("no save dialog");
   }
@@ -129,9 +132,9 @@ int main() {
   if (result == nullptr) {
     return Fail("no result dialog");
   }
-  const std::wstring caption = testing::WindowText(result);
-  testing::PressDialogButton(result, "BitBtn1");
-  testing::WaitUntilClosed(result);
+  const std::wstring caption = tarvello::testing::WindowText(result);
+  tarvello::testing::PressDialogButton(result, "BitBtn1");
+  tarvello::testing::WaitUntilClosed(result);
   if (caption != L"File saved") {
     std::printf("FAILED: the result dialog says \"%ls\"\n", caption.c_str());
     return 1;
@@ -162,7 +165,7 @@ int main() {
               copies[1], copies[2], copySeconds);
   std::printf("ratio save / plain copy: %.2f\n", saveSeconds / copySeconds);
 
-  testing::Click(testing::FindControl(window, "btnclose"));
+  tarvello::testing::Click(tarvello::testing::FindControl(window, "btnclose"));
   const auto exitCode = program.WaitForExit(30s);
   std::printf("program ended with %ld\n", exitCode ? static_cast<long>(*exitCode) : -1L);
   DeleteFileW(saved.c_str());

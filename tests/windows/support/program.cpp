@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 namespace tarvello::testing {
@@ -60,6 +62,7 @@ RunningProgram::RunningProgram(const std::wstring &exePath) {
   CloseHandle(info.hThread);
   process_.Reset(info.hProcess);
   processId_ = info.dwProcessId;
+  threadId_ = info.dwThreadId;
 }
 
 RunningProgram::~RunningProgram() {
@@ -67,6 +70,14 @@ RunningProgram::~RunningProgram() {
     TerminateProcess(process_.Get(), 99);
     WaitForSingleObject(process_.Get(), 5000);
   }
+}
+
+bool RunningProgram::Running() const { return WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT; }
+
+std::string RunningProgram::ExitCodeText() const {
+  DWORD code = 0;
+  GetExitCodeProcess(process_.Get(), &code);
+  return std::to_string(code);
 }
 
 std::optional<DWORD> RunningProgram::WaitForExit(std::chrono::milliseconds timeout) {
@@ -97,9 +108,23 @@ std::vector<HWND> RunningProgram::TopLevelWindows() const {
   return search.found;
 }
 
+void RunningProgram::Settle() {
+  std::vector<DWORD> threads;
+  for (HWND window : TopLevelWindows()) {
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (IsWindowVisible(window) && std::find(threads.begin(), threads.end(), thread) == threads.end()) {
+      threads.push_back(thread);
+    }
+  }
+  for (DWORD thread : threads) {
+    EXPECT_TRUE(SettleThread(thread)) << "the program stayed busy for " << kPatience.count() / 1000 << " s";
+  }
+}
+
 HWND RunningProgram::WaitForWindow(const std::wstring &className, std::chrono::milliseconds timeout) {
   HWND found = nullptr;
-  WaitUntil(
+  const auto waited = WaitFor(
+      "a window of class " + win32::Narrow(className),
       [&] {
         for (HWND window : TopLevelWindows()) {
           if (ClassName(window) == className) {
@@ -110,24 +135,112 @@ HWND RunningProgram::WaitForWindow(const std::wstring &className, std::chrono::m
         return false;
       },
       timeout);
+  if (!waited && timeout.count() > 0) {
+    std::cerr << waited.message() << "\n";
+  }
   return found;
+}
+
+HWND RunningProgram::FindVisibleWindowTitled(const std::wstring &caption) const {
+  for (HWND window : TopLevelWindows()) {
+    if (IsWindowVisible(window) && WindowText(window) == caption) {
+      return window;
+    }
+  }
+  return nullptr;
 }
 
 HWND RunningProgram::WaitForVisibleWindowTitled(const std::wstring &caption,
                                                 std::chrono::milliseconds timeout) {
+  if (timeout.count() == 0) {
+    return VisibleWindowTitled(caption);
+  }
   HWND found = nullptr;
-  WaitUntil(
-      [&] {
-        for (HWND window : TopLevelWindows()) {
-          if (IsWindowVisible(window) && WindowText(window) == caption) {
-            found = window;
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout);
+  const auto waited = WaitFor(
+      "a visible window titled \"" + win32::Narrow(caption) + "\"",
+      [&] { return (found = FindVisibleWindowTitled(caption)) != nullptr; }, timeout);
+  if (!waited) {
+    std::cerr << waited.message() << "\n";
+  }
   return found;
+}
+
+HWND RunningProgram::VisibleWindowTitled(const std::wstring &caption) {
+  if (Running()) {
+    Settle();
+  }
+  return FindVisibleWindowTitled(caption);
+}
+
+namespace {
+std::vector<HWND> ThreadWindows(DWORD threadId) {
+  std::vector<HWND> found;
+  EnumThreadWindows(
+      threadId,
+      [](HWND window, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND> *>(data)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+bool CanPaint(HWND window) {
+  RECT client{};
+  return IsWindowVisible(window) && !IsIconic(window) && GetClientRect(window, &client) && client.right > 0 &&
+         client.bottom > 0;
+}
+} // namespace
+
+bool SettleThread(DWORD threadId, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto remaining = [&] {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return static_cast<UINT>(std::max<long long>(left.count(), 1));
+  };
+  // Posted messages: a thread gets WM_PAINT only once no posted message is
+  // waiting for it, so a window invalidated now that has painted again shows
+  // that the thread has handled everything posted to it before.
+  for (;;) {
+    const auto windows = ThreadWindows(threadId);
+    const auto canvas = std::find_if(windows.begin(), windows.end(), CanPaint);
+    if (canvas == windows.end()) {
+      break; // nothing on screen to paint: the round trip below is all there is
+    }
+    RedrawWindow(*canvas, nullptr, nullptr, RDW_INVALIDATE);
+    bool painted = false;
+    while (CanPaint(*canvas)) {
+      if (!GetUpdateRect(*canvas, nullptr, FALSE)) {
+        painted = true;
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      Sleep(1); // polling interval; the loop ends on the repaint
+    }
+    if (painted) {
+      break;
+    }
+    // That window went away first: prove it with one that is still there.
+  }
+  // Sent messages: they are handled in order, so a round trip comes back after them.
+  for (HWND window : ThreadWindows(threadId)) {
+    DWORD_PTR ignored = 0;
+    if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, remaining(), &ignored) != 0) {
+      return true;
+    }
+    if (IsWindow(window)) {
+      return false; // the thread did not answer in time
+    }
+  }
+  return true;
+}
+
+bool Settle(HWND window, std::chrono::milliseconds timeout) {
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  return thread == 0 || SettleThread(thread, timeout);
 }
 
 std::string ControlName(HWND control) {

@@ -3,28 +3,32 @@
 namespace tarvello::testing {
 
 void RecorderWindowTest::StartIn(const std::wstring &folderName) {
-  folder = MakeTestFolder(folderName);
-  program.emplace(InstallProgramCopy(folder));
-  window = program->WaitForWindow(L"TForm1");
+  session = std::make_unique<Session>(folderName);
+  folder = session->Folder();
+  session->Start();
+  program = &session->Program();
+  window = session->Main();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
   bar = Control("mpRecorder");
   status = Control("lbaction");
 }
 
 void RecorderWindowTest::TearDown() {
-  if (program && window != nullptr && IsWindow(window)) {
-    ClickBar(bar, Bar::Stop);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    if (HWND question = WaitForDialog(*program, L"Save file", 3s)) {
-      AnswerMessageBox(question, IDNO);
-    }
-    program->WaitForExit(20s);
+  if (session) {
+    session->Finish();
   }
 }
 
-bool RecorderWindowTest::StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return WindowText(status) == text; }, timeout);
+void RecorderWindowTest::Ended() { window = nullptr; }
+
+::testing::AssertionResult RecorderWindowTest::StatusBecomes(const std::wstring &text,
+                                                             std::chrono::milliseconds timeout) {
+  return session->TextBecomes("lbaction", text, timeout);
+}
+
+::testing::AssertionResult RecorderWindowTest::TextBecomes(const char *name, const std::wstring &text,
+                                                           std::chrono::milliseconds timeout) {
+  return session->TextBecomes(name, text, timeout);
 }
 
 } // namespace tarvello::testing

@@ -1,13 +1,15 @@
 #pragma once
-// A test on the running program's main window: a copy of the program started
-// in a folder of its own, its bar and status label at hand, and nothing left
-// running afterwards.
+// A test on the running program's main window: a Session started in a folder
+// of its own, its bar and status label at hand, and nothing left running
+// afterwards.
 
 #include "support/program.h"
+#include "support/session.h"
 #include "support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,24 @@ protected:
 
   HWND Control(const char *name) { return FindControl(window, name); }
   std::wstring Text(const char *name) { return WindowText(Control(name)); }
-  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 10s);
+  // Waits until the status label shows `text`, or the program ends.
+  ::testing::AssertionResult StatusBecomes(const std::wstring &text,
+                                           std::chrono::milliseconds timeout = kPatience);
+  // Waits until the named control shows `text`, or the program ends.
+  ::testing::AssertionResult TextBecomes(const char *name, const std::wstring &text,
+                                         std::chrono::milliseconds timeout = kPatience);
+  // Waits until the condition holds, or the program ends.
+  template <typename Condition>
+  ::testing::AssertionResult WaitFor(const std::string &what, Condition condition,
+                                     std::chrono::milliseconds timeout = kPatience) {
+    return program->WaitFor(what, condition, timeout);
+  }
+  // The program has ended (checked by the test): nothing to close.
+  void Ended();
 
+  std::unique_ptr<Session> session;
   std::wstring folder;
-  std::optional<RunningProgram> program;
+  RunningProgram *program = nullptr;
   HWND window = nullptr;
   HWND bar = nullptr;
   HWND status = nullptr;

@@ -1,5 +1,7 @@
 #include "support/sound.h"
 
+#include <windows.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,16 @@ std::optional<Take> ReadTake(const std::wstring &path) {
     }
   }
   return take;
+}
+
+double CapturedSeconds(const std::wstring &path, const wave::PcmFormat &format) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  const auto size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  const std::uint64_t header = wave::MakeWaveHeader(format, 0).size();
+  return size <= header ? 0 : static_cast<double>(size - header) / format.averageBytesPerSecond;
 }
 
 double DominantFrequency(const std::vector<double> &samples, double rate) {

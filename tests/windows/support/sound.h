@@ -19,6 +19,10 @@ struct Take {
 // The take in a WAVE file; nothing when the file is missing or not a valid WAVE file.
 std::optional<Take> ReadTake(const std::wstring &path);
 
+// How much sound, in seconds of `format`, a recording file being written holds
+// so far: what the device has really captured. 0 while there is no file.
+double CapturedSeconds(const std::wstring &path, const wave::PcmFormat &format);
+
 // The strongest frequency between 100 and 2000 Hz, by a plain DFT in 5 Hz steps.
 double DominantFrequency(const std::vector<double> &samples, double rate);
 

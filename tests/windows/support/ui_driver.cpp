@@ -1,12 +1,43 @@
 #include "support/ui_driver.h"
 
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
 namespace tarvello::testing {
+
+namespace {
+// Posts `what` to the thread that owns `target` and returns once that thread
+// has handled it: the driver's actions end on the program's handling, never on time.
+template <typename Post> void PostAndSettle(HWND target, const char *action, Post post) {
+  const DWORD thread = GetWindowThreadProcessId(target, nullptr);
+  if (thread == 0) {
+    ADD_FAILURE() << action << ": the window is gone";
+    return;
+  }
+  post();
+  EXPECT_TRUE(SettleThread(thread)) << action << ": the program did not handle it within "
+                                    << kPatience.count() / 1000 << " s";
+}
+} // namespace
 
 void ClickAt(HWND window, int x, int y) {
   const LPARAM at = MAKELPARAM(x, y);
-  PostMessageW(window, WM_MOUSEMOVE, 0, at);
-  PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  PostMessageW(window, WM_LBUTTONUP, 0, at);
+  PostAndSettle(window, "click", [&] {
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+  });
+}
+
+void PostMouse(HWND window, UINT message, WPARAM keys, int x, int y) {
+  PostAndSettle(window, "mouse message", [&] { PostMessageW(window, message, keys, MAKELPARAM(x, y)); });
+}
+
+void PostAndSettle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PostAndSettle(window, "posted message", [&] { PostMessageW(window, message, wParam, lParam); });
 }
 
 void Click(HWND control) {
@@ -18,8 +49,10 @@ void Click(HWND control) {
 void ClickBar(HWND bar, Bar button) { ClickAt(bar, static_cast<int>(button) * 92 + 46, 12); }
 
 void PressKey(HWND window, WPARAM virtualKey) {
-  PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
-  PostMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+  PostAndSettle(window, "key press", [&] {
+    PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
+    PostMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+  });
 }
 
 int BarEnabled(HWND bar) { return static_cast<int>(SendMessageW(bar, kGetBarEnabled, 0, 0)); }
@@ -29,17 +62,32 @@ HWND WaitForDialog(RunningProgram &program, const std::wstring &caption, std::ch
 }
 
 bool WaitUntilClosed(HWND window, std::chrono::milliseconds timeout) {
-  return WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout);
+  // A window also closes when its program ends.
+  if (WaitUntil([&] { return !IsWindow(window) || !IsWindowVisible(window); }, timeout)) {
+    return true;
+  }
+  std::cerr << "waited " << timeout.count() / 1000 << " s for the window \""
+            << win32::Narrow(WindowText(window)) << "\" to close\n";
+  return false;
 }
+
+void AskToClose(HWND window) { PostAndSettle(window, WM_CLOSE, 0, 0); }
 
 void PressDialogButton(HWND dialog, const std::string &buttonName) {
   HWND button = FindControl(dialog, buttonName);
-  PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-               reinterpret_cast<LPARAM>(button));
+  if (button == nullptr) {
+    ADD_FAILURE() << "no button " << buttonName << " in the dialog";
+    return;
+  }
+  PostAndSettle(dialog, "dialog button", [&] {
+    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  });
 }
 
 void AnswerMessageBox(HWND box, int button) {
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  PostAndSettle(box, "message box answer",
+                [&] { PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); });
 }
 
 std::wstring MessageBoxText(HWND box) { return WindowText(GetDlgItem(box, 0xFFFF)); }
@@ -49,14 +97,27 @@ void SaveDialogEnterName(HWND dialog, const std::wstring &fileName) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   HWND field = nullptr;
-  WaitUntil([&] {
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-    field = info.hwndFocus;
-    return field != nullptr && ClassName(field) == L"Edit";
-  });
+  const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+  SettleThread(thread);
+  GetGUIThreadInfo(thread, &info);
+  field = info.hwndFocus;
+  if (field == nullptr || ClassName(field) != L"Edit") {
+    ADD_FAILURE() << "the save dialog's name field does not have the focus";
+    return;
+  }
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fileName.c_str()));
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  PostAndSettle(dialog, "save dialog OK", [&] {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  });
+}
+
+void PaintNow(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE); },
+                        kPatience))
+      << "the window did not paint";
+  Settle(window);
 }
 
 COLORREF TextColour(HWND label) { return static_cast<COLORREF>(SendMessageW(label, kGetTextColour, 0, 0)); }

@@ -1,6 +1,7 @@
 #pragma once
 // Driving the running program's windows the way a person does: clicks and keys
-// as real window messages, dialogs answered through their own buttons.
+// as real window messages, dialogs answered through their own buttons. Every
+// action returns once the program's window thread has handled it (see Settle).
 
 #include "support/program.h"
 
@@ -28,14 +29,22 @@ void Click(HWND control);
 void ClickBar(HWND bar, Bar button);
 // A key press (down, then up) sent to `window`.
 void PressKey(HWND window, WPARAM virtualKey);
+// One mouse message at client coordinates of `window` (keys: MK_LBUTTON...).
+void PostMouse(HWND window, UINT message, WPARAM keys, int x, int y);
+// Any message posted to `window`, handled by the time this returns.
+void PostAndSettle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks a window to close, as its close box does.
+void AskToClose(HWND window);
 
 // The enabled buttons of the bar, as the kBarEnabled* bits.
 int BarEnabled(HWND bar);
 
-// The visible top-level window of the program with this caption, waited for.
+// The visible top-level window of the program with this caption, waited for;
+// null once the program has ended or after `timeout`. With a zero timeout:
+// whether it shows once the program has handled what it was sent.
 HWND WaitForDialog(RunningProgram &program, const std::wstring &caption,
                    std::chrono::milliseconds timeout = 20s);
-// Waits until `window` is hidden or gone.
+// Waits until `window` is hidden or gone (also when its program ends).
 bool WaitUntilClosed(HWND window, std::chrono::milliseconds timeout = 20s);
 
 // Presses a button of one of our dialogs, found by the name the program gives it.
@@ -47,6 +56,9 @@ std::wstring MessageBoxText(HWND box);
 
 // Types `fileName` into the open save dialog's name field and confirms it.
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName);
+
+// Returns once what is pending to paint in `window` is on the screen (before reading pixels).
+void PaintNow(HWND window);
 
 // A control's text colour and background (our labels answer these).
 COLORREF TextColour(HWND label);
