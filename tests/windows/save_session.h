@@ -39,12 +39,6 @@ inline std::vector<std::wstring> FolderEntries(const std::wstring &folder) {
   return names;
 }
 
-// Returns once the window's thread has handled everything sent to it before.
-inline bool Settle(HWND window) {
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored) != 0;
-}
-
 class SaveSession : public RecorderWindowTest {
 protected:
   // Starts a copy of the program in its own folder, with no record notice.
