@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvello::ui {
 
@@ -34,6 +36,10 @@ public:
   // Dispatches one message, with keyboard navigation for the active form.
   void Dispatch(MSG &message);
 
+  // Runs `work` once the messages waiting now have been handled (after the
+  // first paint at start-up); in the order given.
+  void WhenIdle(std::function<void()> work);
+
   void SetBusyCursor(bool busy);
   [[nodiscard]] bool BusyCursor() const { return busy_; }
 
@@ -44,6 +50,9 @@ private:
   std::string title_;
   Form *mainForm_ = nullptr;
   bool busy_ = false;
+  std::vector<std::function<void()>> whenIdle_;
+  void RunWhenIdle();
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace tarvello::ui

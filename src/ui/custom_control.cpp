@@ -39,6 +39,8 @@ void CustomControl::Refresh() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INV
 
 void CustomControl::Invalidate() { InvalidateRect(Handle(), nullptr, FALSE); }
 
+void CustomControl::Update() { UpdateWindow(Handle()); }
+
 bool CustomControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
 
 LRESULT CustomControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -18,6 +18,8 @@ public:
   void Refresh();
   // Marks for repainting.
   void Invalidate();
+  // Paints now what is marked for repainting, and nothing when nothing is.
+  void Update();
 
 protected:
   virtual void Paint(HDC dc, const RECT &client) = 0;
