@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <utility>
+#include <vector>
 
 namespace tarvello::ui {
 
@@ -86,18 +87,26 @@ void Application::ProcessMessages() {
   }
 }
 
-void Application::WhenIdle(std::function<void()> work) {
+void Application::Queue(const void *owner, std::function<void()> work) {
   if (whenIdle_.empty()) {
     // Posted messages come before painting and timers: the main window's first
     // paint is done in Form::Show before the loop runs.
     PostMessageW(handle_, kRunWhenIdle, 0, 0);
   }
-  whenIdle_.push_back(std::move(work));
+  whenIdle_.push_back({owner, std::move(work)});
+}
+
+void Application::ForgetWhenIdle(const void *owner) {
+  std::erase_if(whenIdle_, [owner](const IdleWork &each) { return each.owner == owner; });
 }
 
 void Application::RunWhenIdle() {
-  for (auto work = std::exchange(whenIdle_, {}); auto &each : work) {
-    win32::RunHandler(each);
+  // One at a time: a piece of work may show a box whose loop runs the rest, or
+  // end with an owner that is then forgotten.
+  while (!whenIdle_.empty()) {
+    const std::function<void()> work = std::move(whenIdle_.front().work);
+    whenIdle_.erase(whenIdle_.begin());
+    win32::RunHandler(work);
   }
 }
 

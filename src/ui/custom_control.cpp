@@ -9,6 +9,7 @@ CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
     : Control(std::move(name)), windowClass_(windowClass) {}
 
 CustomControl::~CustomControl() {
+  Application::Instance().ForgetWhenIdle(this);
   HWND handle = Handle();
   if (handle != nullptr && IsWindow(handle)) {
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);

@@ -88,6 +88,7 @@ DWORD ExStyleOf(const FormSpec &spec) {
 Form::Form(FormSpec spec) : Control(spec.name), spec_(std::move(spec)) {}
 
 Form::~Form() {
+  Application::Instance().ForgetWhenIdle(this);
   HWND handle = Handle();
   Detach();
   if (handle != nullptr && IsWindow(handle)) {
@@ -141,7 +142,7 @@ void Form::Create() {
   }
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
   if (spec_.controlsWhenIdle) {
-    application.WhenIdle([this] { EnsureControls(); });
+    application.WhenIdle(this, [this] { EnsureControls(); });
   } else {
     EnsureControls();
   }

@@ -17,7 +17,7 @@ void SpeedButton::Create(HWND parent, int left, int top, bool enabled) {
            reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GlobalAddAtomW(hint.c_str()))));
   // The pop-up hint is a window of its own: made after start-up, no hint can be
   // wanted before the window shows.
-  Application::Instance().WhenIdle([this] { CreateTooltip(); });
+  Application::Instance().WhenIdle(this, [this] { CreateTooltip(); });
 }
 
 void SpeedButton::CreateTooltip() {
