@@ -92,7 +92,15 @@ void Image::Create(HWND parent, const Bounds &bounds) {
   CustomControl::Create(parent, bounds);
 }
 
+void Image::MarkChanged() {
+  if (!changed_) {
+    changed_ = true;
+    Invalidate();
+  }
+}
+
 void Image::Paint(HDC dc, const RECT &client) {
+  changed_ = false;
   if (!opaque_) {
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }

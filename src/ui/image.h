@@ -45,6 +45,9 @@ public:
   void Create(HWND parent, const Bounds &bounds);
   Canvas &GetCanvas() { return canvas_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Marks the image for repainting after drawing on its canvas; once until it
+  // is painted, however many lines were drawn (each mark is a call to the system).
+  void MarkChanged();
   [[nodiscard]] bool Opaque() const { return opaque_; }
 
 protected:
@@ -57,6 +60,7 @@ private:
   HGDIOBJ previousBitmap_ = nullptr;
   Canvas canvas_;
   bool opaque_ = false;
+  bool changed_ = false;
   int width_ = 0;
   int height_ = 0;
 };

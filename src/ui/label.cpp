@@ -12,7 +12,10 @@ void Label::Create(HWND parent, int left, int top, int width, int height, const 
   font_.Reset(
       CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
   CustomControl::Create(parent, Bounds{left, top, width, height});
-  SetCaption(caption);
+  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
+  if (style_.autoSize) {
+    FitText();
+  }
 }
 
 void Label::SetCaption(const std::string &caption) {

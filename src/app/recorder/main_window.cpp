@@ -348,7 +348,7 @@ void TForm1::SetPenColour(Rgb colour) { imeq.GetCanvas().SetPenColour(ToColorref
 void TForm1::LineTo(int x, int y) {
   imeq.GetCanvas().LineTo(x, y);
   // The image shows the new drawing when it is next painted.
-  imeq.Invalidate();
+  imeq.MarkChanged();
 }
 
 bool TForm1::ExtractResourceToFile(const std::string &name, const std::string &type,
