@@ -10,7 +10,7 @@ packages=(
   wine wine64 fonts-wine fonts-dejavu-core fonts-dejavu-extra
   xvfb x11-utils procps imagemagick xdotool
   pulseaudio pulseaudio-utils sox
-  clang-format
+  clang-format nsis zip
 )
 
 missing=()

@@ -1,20 +1,29 @@
 #include "ui/application.h"
 
 #include "ui/form.h"
+#include "win32/error_report.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
 
 #include <commctrl.h>
 
+#include <utility>
+#include <vector>
+
 namespace tarvello::ui {
 
 namespace {
 constexpr wchar_t kApplicationClass[] = L"TApplication";
+constexpr UINT kRunWhenIdle = WM_APP + 0x301;
+} // namespace
 
-LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunWhenIdle) {
+    Instance().RunWhenIdle();
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
-} // namespace
 
 Application &Application::Instance() {
   static Application application;
@@ -29,7 +38,7 @@ void Application::Initialize(HINSTANCE instance) {
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = ApplicationProc;
+  windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, L"MAINICON");
   windowClass.lpszClassName = kApplicationClass;
@@ -75,6 +84,29 @@ void Application::ProcessMessages() {
       return;
     }
     Dispatch(message);
+  }
+}
+
+void Application::Queue(const void *owner, std::function<void()> work) {
+  if (whenIdle_.empty()) {
+    // Posted messages come before painting and timers: the main window's first
+    // paint is done in Form::Show before the loop runs.
+    PostMessageW(handle_, kRunWhenIdle, 0, 0);
+  }
+  whenIdle_.push_back({owner, std::move(work)});
+}
+
+void Application::ForgetWhenIdle(const void *owner) {
+  std::erase_if(whenIdle_, [owner](const IdleWork &each) { return each.owner == owner; });
+}
+
+void Application::RunWhenIdle() {
+  // One at a time: a piece of work may show a box whose loop runs the rest, or
+  // end with an owner that is then forgotten.
+  while (!whenIdle_.empty()) {
+    const std::function<void()> work = std::move(whenIdle_.front().work);
+    whenIdle_.erase(whenIdle_.begin());
+    win32::RunHandler(work);
   }
 }
 

@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tarvello::ui {
 
 class Form;
+class CustomControl;
 
 class Application {
 public:
@@ -34,6 +37,13 @@ public:
   // Dispatches one message, with keyboard navigation for the active form.
   void Dispatch(MSG &message);
 
+  // Runs `work` for `owner` once the messages waiting now have been handled
+  // (after the first paint at start-up); in the order given.
+  void WhenIdle(const Form *owner, std::function<void()> work) { Queue(owner, std::move(work)); }
+  void WhenIdle(const CustomControl *owner, std::function<void()> work) { Queue(owner, std::move(work)); }
+  // Drops the work still waiting for `owner`: it is going away.
+  void ForgetWhenIdle(const void *owner);
+
   void SetBusyCursor(bool busy);
   [[nodiscard]] bool BusyCursor() const { return busy_; }
 
@@ -44,6 +54,14 @@ private:
   std::string title_;
   Form *mainForm_ = nullptr;
   bool busy_ = false;
+  struct IdleWork {
+    const void *owner;
+    std::function<void()> work;
+  };
+  std::vector<IdleWork> whenIdle_;
+  void Queue(const void *owner, std::function<void()> work);
+  void RunWhenIdle();
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 } // namespace tarvello::ui

@@ -9,6 +9,7 @@ CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
     : Control(std::move(name)), windowClass_(windowClass) {}
 
 CustomControl::~CustomControl() {
+  Application::Instance().ForgetWhenIdle(this);
   HWND handle = Handle();
   if (handle != nullptr && IsWindow(handle)) {
     SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
@@ -37,7 +38,16 @@ void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) 
 
 void CustomControl::Refresh() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
-void CustomControl::Invalidate() { InvalidateRect(Handle(), nullptr, FALSE); }
+void CustomControl::Invalidate() {
+  invalidated_ = true;
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void CustomControl::Update() {
+  if (invalidated_) {
+    UpdateWindow(Handle());
+  }
+}
 
 bool CustomControl::HandleMessage(UINT, WPARAM, LPARAM, LRESULT &) { return false; }
 
@@ -54,6 +64,7 @@ LRESULT CustomControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE; // Paint covers every pixel
   case WM_PAINT: {
     PAINTSTRUCT ps{};
+    invalidated_ = false;
     HDC dc = BeginPaint(handle, &ps);
     RECT client{};
     GetClientRect(handle, &client);

@@ -18,6 +18,9 @@ public:
   void Refresh();
   // Marks for repainting.
   void Invalidate();
+  // Paints now what Invalidate marked for repainting; nothing (not even a call
+  // to the system) when nothing is.
+  void Update();
 
 protected:
   virtual void Paint(HDC dc, const RECT &client) = 0;
@@ -28,6 +31,7 @@ private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   const wchar_t *windowClass_;
+  bool invalidated_ = false;
 };
 
 // Colours as the system names them, for readability at call sites.

@@ -122,6 +122,7 @@ DWORD ExStyleOf(const FormSpec &spec) {
 Form::Form(FormSpec spec) : Control(spec.name), spec_(std::move(spec)) {}
 
 Form::~Form() {
+  Application::Instance().ForgetWhenIdle(this);
   HWND handle = Handle();
   Detach();
   if (handle != nullptr && IsWindow(handle)) {
@@ -174,7 +175,18 @@ void Form::Create() {
     application.SetMainForm(this);
   }
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-  OnCreate();
+  if (spec_.controlsWhenIdle) {
+    application.WhenIdle(this, [this] { EnsureControls(); });
+  } else {
+    EnsureControls();
+  }
+}
+
+void Form::EnsureControls() {
+  if (!controlsMade_) {
+    controlsMade_ = true;
+    OnCreate();
+  }
 }
 
 void Form::SetCaption(const std::string &caption) { SetWindowTextW(Handle(), win32::Widen(caption).c_str()); }
@@ -186,6 +198,7 @@ std::string Form::Caption() const {
 }
 
 void Form::Show() {
+  EnsureControls();
   OnShow();
   ShowWindow(Handle(), SW_SHOWNORMAL);
   UpdateWindow(Handle());
@@ -197,6 +210,7 @@ int Form::ShowModal() {
   std::optional<win32::TaskWindowsDisabled> others(std::in_place, Handle());
   modalResult_ = mrNone;
   modal_ = true;
+  EnsureControls();
   win32::RunHandler([this] { OnShow(); });
   ShowWindow(Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(Handle());

@@ -25,6 +25,9 @@ struct FormSpec {
   bool minimizeBox = false;
   std::optional<POINT> position; // designed screen position; centred when absent
   int fontHeight = 11;           // character height in pixels
+  // A dialog that is not needed at start makes its controls at the next idle
+  // moment after start-up, or earlier when it is first used.
+  bool controlsWhenIdle = false;
 };
 
 class Form : public Control {
@@ -32,8 +35,11 @@ public:
   explicit Form(FormSpec spec);
   ~Form() override;
 
-  // Creates the window, hidden; runs OnCreate. The first form is the main form.
+  // Creates the window, hidden; runs OnCreate, now or (controlsWhenIdle) once
+  // the application is idle. The first form is the main form.
   void Create();
+  // Runs OnCreate if it has not run yet; Show and ShowModal do so first.
+  void EnsureControls();
 
   void SetCaption(const std::string &caption);
   [[nodiscard]] std::string Caption() const;
@@ -69,6 +75,7 @@ private:
   win32::UniqueGdi<HBRUSH> background_;
   int modalResult_ = mrNone;
   bool modal_ = false;
+  bool controlsMade_ = false;
 };
 
 // A font of the given pixel height, "MS Sans Serif" or what ChooseUiFace chose for it.

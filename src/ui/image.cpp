@@ -1,38 +1,58 @@
 #include "ui/image.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarvello::ui {
+
+namespace {
+// More than the display ever uses; beyond it the cache starts again.
+constexpr std::size_t kMostPens = 16;
+} // namespace
 
 void Canvas::Select() {
   if (dc_ == nullptr) {
     return;
   }
-  pen_.Reset(CreatePen(PS_SOLID, penWidth_, penColour_));
-  SelectObject(dc_, pen_.Get());
+  auto found = std::find_if(pens_.begin(), pens_.end(), [&](const Pen &pen) {
+    return pen.colour == penColour_ && pen.width == penWidth_;
+  });
+  if (found == pens_.end()) {
+    if (pens_.size() >= kMostPens) {
+      SelectObject(dc_, GetStockObject(BLACK_PEN));
+      pens_.clear();
+    }
+    pens_.push_back(
+        {penColour_, penWidth_, win32::UniqueGdi<HPEN>(CreatePen(PS_SOLID, penWidth_, penColour_))});
+    found = std::prev(pens_.end());
+  }
+  SelectObject(dc_, found->handle.Get());
+  selected_ = true;
 }
 
 void Canvas::SetPenColour(COLORREF colour) {
-  if (colour != penColour_ || !pen_) {
+  if (colour != penColour_ || !selected_) {
     penColour_ = colour;
     Select();
   }
 }
 
 void Canvas::SetPenWidth(int width) {
-  if (width != penWidth_ || !pen_) {
+  if (width != penWidth_ || !selected_) {
     penWidth_ = width;
     Select();
   }
 }
 
 void Canvas::MoveTo(int x, int y) {
-  if (!pen_) {
+  if (!selected_) {
     Select();
   }
   MoveToEx(dc_, x, y, nullptr);
 }
 
 void Canvas::LineTo(int x, int y) {
-  if (!pen_) {
+  if (!selected_) {
     Select();
   }
   ::LineTo(dc_, x, y);
@@ -40,7 +60,7 @@ void Canvas::LineTo(int x, int y) {
 
 void Canvas::Refresh() {
   SelectObject(dc_, GetStockObject(BLACK_PEN));
-  pen_.Reset();
+  selected_ = false;
 }
 
 COLORREF Canvas::Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
@@ -72,7 +92,15 @@ void Image::Create(HWND parent, const Bounds &bounds) {
   CustomControl::Create(parent, bounds);
 }
 
+void Image::MarkChanged() {
+  if (!changed_) {
+    changed_ = true;
+    Invalidate();
+  }
+}
+
 void Image::Paint(HDC dc, const RECT &client) {
+  changed_ = false;
   if (!opaque_) {
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }

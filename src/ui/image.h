@@ -3,6 +3,8 @@
 #include "ui/custom_control.h"
 #include "win32/handles.h"
 
+#include <vector>
+
 namespace tarvello::ui {
 
 // Drawing on an image's bitmap with a pen, in the image's pixel coordinates.
@@ -12,7 +14,8 @@ public:
   void SetPenWidth(int width);
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
-  // Releases the drawing objects the canvas holds; changes nothing visible.
+  // Puts the canvas's pen down; changes nothing visible. The pens made so far
+  // stay for the next drawing: the display draws with the same few every tick.
   void Refresh();
   [[nodiscard]] COLORREF Pixel(int x, int y) const;
 
@@ -22,7 +25,13 @@ private:
   HDC dc_ = nullptr;
   COLORREF penColour_ = RGB(0, 0, 0);
   int penWidth_ = 1;
-  win32::UniqueGdi<HPEN> pen_;
+  struct Pen {
+    COLORREF colour;
+    int width;
+    win32::UniqueGdi<HPEN> handle;
+  };
+  std::vector<Pen> pens_;
+  bool selected_ = false; // the pen of the current colour and width is in the DC
 };
 
 // A picture backed by a 24-bit bitmap, drawn on through its canvas. An opaque
@@ -36,6 +45,9 @@ public:
   void Create(HWND parent, const Bounds &bounds);
   Canvas &GetCanvas() { return canvas_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
+  // Marks the image for repainting after drawing on its canvas; once until it
+  // is painted, however many lines were drawn (each mark is a call to the system).
+  void MarkChanged();
   [[nodiscard]] bool Opaque() const { return opaque_; }
 
 protected:
@@ -48,6 +60,7 @@ private:
   HGDIOBJ previousBitmap_ = nullptr;
   Canvas canvas_;
   bool opaque_ = false;
+  bool changed_ = false;
   int width_ = 0;
   int height_ = 0;
 };

@@ -12,11 +12,20 @@ void Label::Create(HWND parent, int left, int top, int width, int height, const 
   font_.Reset(
       CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
   CustomControl::Create(parent, Bounds{left, top, width, height});
-  SetCaption(caption);
+  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
+  if (style_.autoSize) {
+    FitText();
+  }
 }
 
 void Label::SetCaption(const std::string &caption) {
-  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
+  const std::wstring text = win32::Widen(caption);
+  wchar_t shown[1024] = {};
+  GetWindowTextW(Handle(), shown, 1024);
+  if (text == shown) {
+    return; // the clock sets the same text eight times a second: no repaint for it
+  }
+  SetWindowTextW(Handle(), text.c_str());
   if (style_.autoSize) {
     FitText();
   }
@@ -54,8 +63,9 @@ void Label::FitText() {
 }
 
 void Label::Paint(HDC dc, const RECT &client) {
-  const win32::UniqueGdi<HBRUSH> fill(CreateSolidBrush(style_.background));
-  FillRect(dc, &client, fill.Get());
+  // The DC's own brush: no brush made and deleted for every paint.
+  SetDCBrushColor(dc, style_.background);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   HGDIOBJ old = SelectObject(dc, font_.Get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, style_.textColour);

@@ -15,7 +15,16 @@ void SpeedButton::Create(HWND parent, int left, int top, bool enabled) {
   const std::wstring hint = win32::Widen(hint_);
   SetPropW(Handle(), kHintProperty,
            reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GlobalAddAtomW(hint.c_str()))));
+  // The pop-up hint is a window of its own: made after start-up, no hint can be
+  // wanted before the window shows.
+  Application::Instance().WhenIdle(this, [this] { CreateTooltip(); });
+}
 
+void SpeedButton::CreateTooltip() {
+  if (Handle() == nullptr) {
+    return;
+  }
+  const std::wstring hint = win32::Widen(hint_);
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                              Application::Instance().Module(), nullptr);

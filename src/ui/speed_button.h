@@ -28,6 +28,7 @@ private:
   std::string hint_;
   bool down_ = false;
   bool pressedInside_ = false;
+  void CreateTooltip();
   HWND tooltip_ = nullptr;
 };
 

@@ -101,7 +101,8 @@ TAboutBox::TAboutBox()
             .caption = "About Tarvello",
             .clientWidth = 289,
             .clientHeight = 226,
-            .border = ui::BorderStyle::Dialog}),
+            .border = ui::BorderStyle::Dialog,
+            .controlsWhenIdle = true}),
       Panel1("Panel1", {.outer = ui::Bevel::Lowered, .inner = ui::Bevel::Raised}),
       ProgramIcon("ProgramIcon", Product(), 3), ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),
       Version("Version", Text(L"MS Sans Serif", 13, true)),
@@ -122,7 +123,7 @@ void TAboutBox::OnCreate() {
   SetWindowLongPtrW(panel, GWL_EXSTYLE, GetWindowLongPtrW(panel, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   ProgramIcon.Create(panel, {8, 8, 81, 70});
   ProductName.Create(panel, 120, 16, 117, 20, "Tarvello");
-  Version.Create(panel, 120, 40, 90, 16, "Version 1.2.3");
+  Version.Create(panel, 120, 40, 90, 16, "Version " TARVELLO_SHORT_VERSION);
   Credit.Create(panel, 120, 64, 90, 16, "by Mia Ostvik");
   Copyright.Create(panel, 8, 96, 168, 13, "\u00A9 2003-2026 Quenlow Software");
   Label8.OnClick = [this] { Label8Click(); };

@@ -32,7 +32,8 @@ Tfminstructions::Tfminstructions()
             .caption = "Instructions",
             .clientWidth = 522,
             .clientHeight = 464,
-            .border = ui::BorderStyle::ToolWindow}),
+            .border = ui::BorderStyle::ToolWindow,
+            .controlsWhenIdle = true}),
       Memo1("Memo1"), btnclose("btnclose") {}
 
 void Tfminstructions::OnCreate() {

@@ -12,7 +12,8 @@ Tfmmessage::Tfmmessage()
             .caption = "fmmessage",
             .clientWidth = 407,
             .clientHeight = 128,
-            .position = POINT{301, 232}}),
+            .position = POINT{301, 232},
+            .controlsWhenIdle = true}),
       Lblmessage("Lblmessage", Wrapped()), lblmessage2("lblmessage2", Wrapped()), cbmessage("cbmessage"),
       btnyes("btnyes", ui::mrYes, ui::ButtonKind::Default), btnno("btnno", ui::mrNo, ui::ButtonKind::Cancel) {
 }

@@ -12,11 +12,23 @@ class Tfmmessage final : public ui::Form, public NoticeDialog {
 public:
   Tfmmessage();
 
-  void SetWarning(std::string_view text) override { Lblmessage.SetCaption(std::string(text)); }
-  void SetQuestion(std::string_view text) override { lblmessage2.SetCaption(std::string(text)); }
+  void SetWarning(std::string_view text) override {
+    EnsureControls();
+    Lblmessage.SetCaption(std::string(text));
+  }
+  void SetQuestion(std::string_view text) override {
+    EnsureControls();
+    lblmessage2.SetCaption(std::string(text));
+  }
   void SetCaption(std::string_view text) override { Form::SetCaption(std::string(text)); }
-  void SetDoNotShowAgain(bool ticked) override { cbmessage.SetChecked(ticked); }
-  [[nodiscard]] bool DoNotShowAgain() const override { return cbmessage.Checked(); }
+  void SetDoNotShowAgain(bool ticked) override {
+    EnsureControls();
+    cbmessage.SetChecked(ticked);
+  }
+  // Unticked until the box exists.
+  [[nodiscard]] bool DoNotShowAgain() const override {
+    return cbmessage.Handle() != nullptr && cbmessage.Checked();
+  }
   ModalResult ShowModal() override;
 
 protected:

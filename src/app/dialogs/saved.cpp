@@ -60,7 +60,8 @@ Tfmsaved::Tfmsaved()
             .caption = "fmsaved",
             .clientWidth = 361,
             .clientHeight = 93,
-            .fontHeight = 13}),
+            .fontHeight = 13,
+            .controlsWhenIdle = true}),
       lblsaved("lblsaved", {.font = {.pixelHeight = 13, .bold = true}}), Imok("Imok", DrawOk),
       Imerror("Imerror", DrawError), BitBtn1("BitBtn1", ui::mrOk, ui::ButtonKind::Default) {}
 
@@ -77,6 +78,7 @@ void Tfmsaved::OnCreate() {
 }
 
 void Tfmsaved::Report(const std::string &caption, const std::string &message, bool saved) {
+  EnsureControls();
   Imerror.SetVisible(!saved);
   Imok.SetVisible(saved);
   SetCaption(caption);

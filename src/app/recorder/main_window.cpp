@@ -6,6 +6,7 @@
 #include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
 #include "app/startup.h"
+#include "app/startup_trace.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "ui/application.h"
@@ -92,7 +93,9 @@ TForm1::TForm1()
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {
+  startup_trace::Step("main window's frame");
   CreateControls();
+  startup_trace::Step("main window's controls");
   FormCreate();
 }
 
@@ -159,15 +162,20 @@ void TForm1::FormCreate() {
   // The shared routines note their own failures in the install marker; what
   // escapes (the marker itself cannot be written) is reported and start-up goes on.
   win32::RunHandler([] {
-    win32::RegisterProduct("Tarvello", "1.2.3", "Records sound from mic, line, or Internal", false, false,
-                           false, true);
+    win32::RegisterProduct("Tarvello", TARVELLO_SHORT_VERSION, "Records sound from mic, line, or Internal",
+                           false, false, false, true);
+    startup_trace::Step("product list");
     if (win32::NeedsAccessFixup()) {
       win32::FixupProgramAccess(win32::Paths().exeFileName);
     }
+    startup_trace::Step("marker and access fix-up");
   });
 }
 
-void TForm1::FormShow() { recorder_.FormShow(); }
+void TForm1::FormShow() {
+  recorder_.FormShow();
+  startup_trace::Step("template and device open");
+}
 
 // --- Saving a take ---
 
@@ -295,7 +303,10 @@ void TForm1::FormClose() {
 
 // --- Settings and the toolbar's dialogs ---
 
-void TForm1::LoadSettings() { settings::LoadSettings(settingsStore_, *this); }
+void TForm1::LoadSettings() {
+  settings::LoadSettings(settingsStore_, *this);
+  startup_trace::Step("settings");
+}
 
 void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
 
@@ -374,14 +385,15 @@ void TForm1::SetLabel(DisplayLabel label, std::string_view text) {
   DisplayLabelControl(label).SetCaption(std::string(text));
 }
 
-void TForm1::RefreshLabel(DisplayLabel label) { DisplayLabelControl(label).Refresh(); }
+// Shows the label's new text at once; a label whose text stayed the same is not repainted.
+void TForm1::RefreshLabel(DisplayLabel label) { DisplayLabelControl(label).Update(); }
 
 void TForm1::SetPenColour(Rgb colour) { imeq.GetCanvas().SetPenColour(ToColorref(colour)); }
 
 void TForm1::LineTo(int x, int y) {
   imeq.GetCanvas().LineTo(x, y);
   // The image shows the new drawing when it is next painted.
-  imeq.Invalidate();
+  imeq.MarkChanged();
 }
 
 bool TForm1::ExtractResourceToFile(const std::string &name, const std::string &type,

@@ -1,7 +1,10 @@
-// How long saving a long take keeps the user waiting: a 10-minute take at CD
-// quality (preset 2), from pressing Save in the save dialog to the result
-// dialog, against a plain file copy of the same size on the same disk.
-// Run by scripts/bench_save.sh.
+// How long saving a long take keeps the user waiting: takes at CD quality
+// (preset 2), each stopped by the maximum time, from pressing Save in the save
+// dialog to the result dialog, against a plain CopyFileW of the same bytes on
+// the same disk just before and just after each save. Run by scripts/bench.sh;
+// prints SAMPLE lines as bench_runner.exe does.
+//
+// usage: save_bench.exe [MINUTES [TAKES]]   (default: one 10-minute take)
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,12 +43,12 @@ HWND WaitForAnyOf(tarvello::testing::RunningProgram &program, const std::vector<
   const auto end = Clock::now() + timeout;
   while (Clock::now() < end) {
     for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) && std::find(captions.begin(), captions.end(),
-                                               tarvello::testing::WindowText(window)) != captions.end()) {
+      if (IsWindowVisible(window) &&
+          std::find(captions.begin(), captions.end(), tarvello::testing::WindowText(window)) != captions.end()) {
         return window;
       }
     }
-    Sleep(1); // polling interval of a benchmark's stopwatch, not a test
+    Sleep(1);
   }
   return nullptr;
 }
@@ -62,6 +66,11 @@ HWND NameField(HWND dialog) {
   return field;
 }
 
+void Sample(const char *row, const char *who, double value) {
+  std::printf("SAMPLE %s %s %.4f\n", row, who, value);
+  std::fflush(stdout);
+}
+
 int Fail(const char *what) {
   std::printf("FAILED: %s\n", what);
   return 1;
@@ -69,11 +78,13 @@ int Fail(const char *what) {
 
 } // namespace
 
-int main() {
+int wmain(int argc, wchar_t **argv) {
+  const int minutes = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 10;
+  const int takes = argc > 2 ? std::wcstol(argv[2], nullptr, 10) : 1;
   try {
     tarvello::testing::ResetSettings();
     for (const auto &[name, value] : {std::pair<const wchar_t *, std::wstring>{L"Quality", L"2"},
-                                      {L"Min", L"10"},
+                                      {L"Min", std::to_wstring(minutes)},
                                       {L"Sec", L"0"},
                                       {L"Show", L"0"}}) {
       tarvello::testing::StoreSetting(L"Record", name, value);
@@ -89,85 +100,87 @@ int main() {
   if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
     return Fail("no main window");
   }
-  auto text = [&](const char *name) {
-    return tarvello::testing::WindowText(tarvello::testing::FindControl(window, name));
-  };
-  std::printf("preset 2: quality %ls, %ls; maximum time %ls:%ls\n", text("lblquality").c_str(),
+  auto text = [&](const char *name) { return tarvello::testing::WindowText(tarvello::testing::FindControl(window, name)); };
+  std::printf("NOTE save: preset 2, quality %ls, %ls; maximum time %ls:%ls\n", text("lblquality").c_str(),
               text("lblstereo").c_str(), text("lblmmin").c_str(), text("lblmsec").c_str());
   std::fflush(stdout);
 
   HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
   HWND status = tarvello::testing::FindControl(window, "lbaction");
-  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
-  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
-    return Fail("the recording did not start");
-  }
-  const auto recordingStarted = Clock::now();
-  // The clock stops the recording by itself at 10:00.
-  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; },
-                                    20min)) {
-    return Fail("the recording did not stop by itself");
-  }
-  std::printf("recorded for %.1f s of real time; the clock stopped at %ls:%ls\n",
-              SecondsSince(recordingStarted), text("lblmm").c_str(), text("lblss").c_str());
-  const long long takeBytes = FileSize(tempFile);
-  std::printf("recording file before saving: %lld bytes\n", takeBytes);
-  std::fflush(stdout);
-
-  tarvello::testing::Click(tarvello::testing::FindControl(window, "btnsave"));
-  HWND dialog = tarvello::testing::WaitForDialog(program, L"Save As");
-  if (dialog == nullptr) {
-    return Fail("no save dialog");
-  }
-  HWND field = NameField(dialog);
-  if (field == nullptr) {
-    return Fail("no name field in the save dialog");
-  }
-  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
-  const auto pressed = Clock::now();
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-  HWND result = WaitForAnyOf(program, {L"File saved", L"File error", L"Device error"}, 10min);
-  const double saveSeconds = SecondsSince(pressed);
-  if (result == nullptr) {
-    return Fail("no result dialog");
-  }
-  const std::wstring caption = tarvello::testing::WindowText(result);
-  tarvello::testing::PressDialogButton(result, "BitBtn1");
-  tarvello::testing::WaitUntilClosed(result);
-  if (caption != L"File saved") {
-    std::printf("FAILED: the result dialog says \"%ls\"\n", caption.c_str());
-    return 1;
-  }
-  const long long savedBytes = FileSize(saved);
-
-  // A plain copy of a file of that size, on the same disk, three times.
-  std::vector<double> copies;
-  for (int i = 0; i < 3; ++i) {
-    const std::wstring copy = folder + L"copy" + std::to_wstring(i) + L".wav";
+  // A plain copy of the saved bytes on the same disk; the seconds it took, or -1.
+  auto timeCopy = [&](long long bytes) {
+    const std::wstring copy = folder + L"copy.wav";
     const auto start = Clock::now();
     const BOOL copied = CopyFileW(saved.c_str(), copy.c_str(), FALSE);
-    copies.push_back(SecondsSince(start));
-    if (!copied || FileSize(copy) != savedBytes) {
-      return Fail("the plain copy failed");
-    }
+    const double seconds = SecondsSince(start);
+    const bool whole = copied && FileSize(copy) == bytes;
     DeleteFileW(copy.c_str());
-  }
-  std::vector<double> sorted = copies;
-  std::sort(sorted.begin(), sorted.end());
-  const double copySeconds = sorted[1];
+    return whole ? seconds : -1.0;
+  };
+  for (int take = 1; take <= takes; ++take) {
+    tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
+    if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
+      return Fail("the recording did not start");
+    }
+    const auto recordingStarted = Clock::now();
+    // The clock stops the recording by itself at the maximum time.
+    if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; },
+                            std::chrono::minutes(minutes + 10))) {
+      return Fail("the recording did not stop by itself");
+    }
+    const long long takeBytes = FileSize(tempFile);
+    std::printf("NOTE save: take %d recorded for %.1f s of real time, the clock stopped at %ls:%ls; "
+                "recording file %lld bytes\n",
+                take, SecondsSince(recordingStarted), text("lblmm").c_str(), text("lblss").c_str(),
+                takeBytes);
+    std::fflush(stdout);
+    DeleteFileW(saved.c_str());
 
-  std::printf("saved file: %lld bytes (%.1f MiB, about %.1f s of sound)\n", savedBytes,
-              static_cast<double>(savedBytes) / (1024.0 * 1024.0),
-              static_cast<double>(savedBytes) / 176400.0);
-  std::printf("Save pressed to \"File saved\" shown: %.3f s\n", saveSeconds);
-  std::printf("plain CopyFileW of the same file: %.3f s, %.3f s, %.3f s (median %.3f s)\n", copies[0],
-              copies[1], copies[2], copySeconds);
-  std::printf("ratio save / plain copy: %.2f\n", saveSeconds / copySeconds);
+    tarvello::testing::Click(tarvello::testing::FindControl(window, "btnsave"));
+    HWND dialog = tarvello::testing::WaitForDialog(program, L"Save As");
+    if (dialog == nullptr) {
+      return Fail("no save dialog");
+    }
+    HWND field = NameField(dialog);
+    if (field == nullptr) {
+      return Fail("no name field in the save dialog");
+    }
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
+    const auto pressed = Clock::now();
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    HWND result = WaitForAnyOf(program, {L"File saved", L"File error", L"Device error"}, 10min);
+    const double saveSeconds = SecondsSince(pressed);
+    if (result == nullptr) {
+      return Fail("no result dialog");
+    }
+    const std::wstring caption = tarvello::testing::WindowText(result);
+    tarvello::testing::PressDialogButton(result, "BitBtn1");
+    tarvello::testing::WaitUntilClosed(result);
+    if (caption != L"File saved") {
+      std::printf("FAILED: the result dialog says \"%ls\"\n", caption.c_str());
+      return 1;
+    }
+    const long long savedBytes = FileSize(saved);
+    std::printf("NOTE save: take %d saved as %lld bytes (%.1f MiB, about %.1f s of sound)\n", take,
+                savedBytes, static_cast<double>(savedBytes) / (1024.0 * 1024.0),
+                static_cast<double>(savedBytes) / 176400.0);
+    // The floor: the very bytes saved, copied twice right after the save.
+    for (int copy = 0; copy < 2; ++copy) {
+      const double copySeconds = timeCopy(savedBytes);
+      if (copySeconds < 0) {
+        return Fail("the plain copy failed");
+      }
+      Sample("save", "floor", copySeconds);
+      if (copy == 0) {
+        Sample("save", "tarvello", saveSeconds);
+      }
+    }
+  }
 
   tarvello::testing::Click(tarvello::testing::FindControl(window, "btnclose"));
   const auto exitCode = program.WaitForExit(30s);
-  std::printf("program ended with %ld\n", exitCode ? static_cast<long>(*exitCode) : -1L);
+  std::printf("NOTE save: program ended with %ld\n", exitCode ? static_cast<long>(*exitCode) : -1L);
   DeleteFileW(saved.c_str());
   return exitCode == 0u ? 0 : 1;
 }

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# What Tarvello costs against floors of our own, each pair measured in turns in
+# one run, under Wine in the private test environment (scripts/testenv.sh):
+#   start-up   process creation to visible main window, against a bare program
+#              that opens a 299 x 206 window (bare_window.exe)
+#   recording  CPU time of the Linux process while recording at preset 0,
+#              against a bare waveIn loop with the same buffers and format
+#              writing to a file (bare_capture.exe)
+#   save       Save pressed to "File saved" for a take at preset 2, against a
+#              CopyFileW of the same bytes
+#   program    the size of Tarvello.exe as built, against the same file without
+#              debug sections and the 512 KiB goal
+# It prints minimum, median and maximum of each and the ratio of the medians,
+# with the start-up steps and the recording's threads, and writes it all to
+# build/bench/bench-<time>.txt (and build/bench/latest.txt). Not a test.
+#
+# usage: scripts/bench.sh [--runs N] [--record-seconds S] [--save-minutes M]
+#                         [--save-takes T] [BUILD_DIR]
+# Defaults: 6 runs, 30 s recordings, one 10-minute take (the whole run takes
+# about 20 minutes; --save-minutes 1 --save-takes 3 for a quicker look).
+set -euo pipefail
+
+if [ "${1:-}" = --inside ]; then
+  # Inside the test environment: every measurement, raw lines to stdout.
+  shift
+  bin=$1 runs=$2 seconds=$3 minutes=$4 takes=$5 trace=$6
+  echo "NOTE load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  wine "$bin/bench_runner.exe" startup "$runs"
+  # The steps, from separate runs: noting them must not touch the timed ones.
+  TARVELLO_STARTUP_TRACE="Z:${trace//\//\\}" wine "$bin/bench_runner.exe" startup "$runs" >/dev/null
+  "$(dirname "$0")/../tests/windows/with_tone.sh" 440 wine "$bin/bench_runner.exe" recording "$runs" "$seconds"
+  # A tone longer than every take, streamed into the sink.
+  sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth $((takes * (minutes + 2) * 60)) sine 440 vol 0.5 \
+    2>/dev/null | pacat -d testsink --rate=44100 --channels=2 --format=s16le &
+  player=$!
+  trap 'kill $player 2>/dev/null || true' EXIT
+  sleep 0.5
+  wine "$bin/save_bench.exe" "$minutes" "$takes"
+  echo "NOTE load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit
+fi
+
+runs=6 seconds=30 minutes=10 takes=1 build=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --record-seconds) seconds=$2; shift 2 ;;
+    --save-minutes) minutes=$2; shift 2 ;;
+    --save-takes) takes=$2; shift 2 ;;
+    *) build=$1; shift ;;
+  esac
+done
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${build:-$root/build/windows}")
+
+[ -f "$build/CMakeCache.txt" ] || cmake --preset windows -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j2 --target Tarvello bench_runner save_bench bare_window bare_capture >/dev/null
+
+out="$root/build/bench"
+mkdir -p "$out"
+stamp=$(date -u +%Y%m%dT%H%M%SZ)
+raw="$out/raw-$stamp.txt"
+trace="$out/startup-steps-$stamp.txt"
+results="$out/bench-$stamp.txt"
+rm -f "$trace"
+exe="$build/bin/Tarvello.exe"
+cp "$exe" "$out/Tarvello-nodebug.exe"
+x86_64-w64-mingw32-objcopy --strip-debug "$out/Tarvello-nodebug.exe"
+set +e
+"$root/scripts/testenv.sh" "$build/testenv" "$root/scripts/bench.sh" --inside "$build/tests/windows" \
+  "$runs" "$seconds" "$minutes" "$takes" "$trace" | tr -d '\r' | tee "$raw" | grep -E '^(FAILED|NOTE)' >&2
+status=${PIPESTATUS[0]}
+set -e
+
+python3 - "$raw" "$trace" "$exe" "$out/Tarvello-nodebug.exe" >"$results" <<'PY'
+import os, statistics, sys, collections
+raw, trace, exe, nodebug = sys.argv[1:5]
+samples = collections.defaultdict(list)
+notes = []
+for line in open(raw):
+    parts = line.split()
+    if parts[:1] == ["SAMPLE"]:
+        samples[(parts[1], parts[2])].append(float(parts[3]))
+    elif parts[:1] in (["NOTE"], ["FAILED"]):
+        notes.append(line.rstrip())
+
+rows = [("startup", "start to visible main window", "s", 1.5),
+        ("recording", "CPU while recording (preset 0)", "s", 1.1),
+        ("save", "save of a take at preset 2", "s", 1.3)]
+print("Tarvello benchmark")
+print(f"{'what':32} {'':9} {'runs':>4} {'min':>8} {'median':>8} {'max':>8}  {'ratio':>6}  goal")
+for key, title, unit, goal in rows:
+    mine, floor = samples.get((key, "tarvello"), []), samples.get((key, "floor"), [])
+    if not mine or not floor:
+        print(f"{title:32} no measurements")
+        continue
+    ratio = statistics.median(mine) / statistics.median(floor)
+    for who, values in (("Tarvello", mine), ("floor", floor)):
+        shown = ratio if who == "Tarvello" else None
+        print(f"{title if who == 'Tarvello' else '':32} {who:9} {len(values):4d} {min(values):8.3f} "
+              f"{statistics.median(values):8.3f} {max(values):8.3f}  "
+              + (f"{ratio:5.2f}x  <= {goal}x {'met' if ratio <= goal else 'NOT met'}" if shown else ""))
+size, bare = os.path.getsize(exe), os.path.getsize(nodebug)
+limit = 512 * 1024
+print(f"{'program file':32} {'Tarvello':9} {'':4} {size:>26,d} bytes  {size / bare:5.2f}x  "
+      f"<= {limit:,d} bytes {'met' if size <= limit else 'NOT met'}")
+print(f"{'':32} {'no debug':9} {'':4} {bare:>26,d} bytes")
+
+if os.path.exists(trace):
+    steps = collections.OrderedDict()
+    for line in open(trace, encoding="utf-8", errors="replace"):
+        name, rest = line[:34].strip(), line[34:].split()
+        if len(rest) >= 4:
+            steps.setdefault(name, []).append(float(rest[2]))
+    if steps:
+        print("\nstart-up steps of Tarvello (median over runs, ms; the first: process creation to our code)")
+        for name, values in steps.items():
+            print(f"  {name:34} {statistics.median(values):8.1f}")
+        print(f"  {'sum':34} {sum(statistics.median(v) for v in steps.values()):8.1f}")
+print()
+for note in notes:
+    print(note)
+PY
+{ echo; echo "run at $stamp, $(git -C "$root" rev-parse --short HEAD), $(nproc) cores"; } >>"$results"
+cp "$results" "$out/latest.txt"
+cat "$results"
+exit "$status"

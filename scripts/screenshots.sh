@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes the README's screenshots from the real program: its main window at rest
+# and while recording (a tone playing into the test sound card), read off the
+# screen of the private test environment, as docs/main-window.png and
+# docs/main-window-recording.png.
+#
+# usage: scripts/screenshots.sh [BUILD_DIR]   (a windows build, default build/windows)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build/windows}")
+
+[ -f "$build/CMakeCache.txt" ] || cmake --preset windows -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j2 --target Tarvello screenshots >/dev/null
+
+shots="$build/screenshots"
+mkdir -p "$shots"
+rm -f "$shots"/*.bmp
+"$root/scripts/testenv.sh" "$build/testenv" "$root/tests/windows/with_tone.sh" 440 \
+  wine "$build/tests/windows/screenshots.exe" "Z:${shots//\//\\}\\at-rest.bmp" \
+  "Z:${shots//\//\\}\\recording.bmp" | tr -d '\r'
+mkdir -p "$root/docs"
+convert "$shots/at-rest.bmp" -strip "$root/docs/main-window.png"
+convert "$shots/recording.bmp" -strip "$root/docs/main-window-recording.png"
+echo "$root/docs/main-window.png"
+echo "$root/docs/main-window-recording.png"

@@ -1,0 +1,95 @@
+#include "app/startup_trace.h"
+
+#include "win32/handles.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tarvello::app::startup_trace {
+
+namespace {
+
+struct Entry {
+  const char *name;
+  ULONGLONG at; // 100 ns units, system time
+};
+
+ULONGLONG Ticks(const FILETIME &time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// The system time in 100 ns units, at the performance counter's resolution.
+ULONGLONG Now() {
+  static const auto base = [] {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    LARGE_INTEGER counter{}, frequency{};
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return std::tuple{Ticks(now), counter.QuadPart, frequency.QuadPart};
+  }();
+  const auto [system, counterAtBase, frequency] = base;
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  return system + static_cast<ULONGLONG>((counter.QuadPart - counterAtBase) * 10'000'000 / frequency);
+}
+
+struct Trace {
+  std::wstring file;
+  std::vector<Entry> entries;
+  Trace() {
+    wchar_t name[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"TARVELLO_STARTUP_TRACE", name, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) {
+      file = name;
+      entries.reserve(32);
+    }
+  }
+};
+
+Trace &TheTrace() {
+  static Trace trace;
+  return trace;
+}
+
+} // namespace
+
+void Step(const char *name) {
+  Trace &trace = TheTrace();
+  if (!trace.file.empty()) {
+    trace.entries.push_back({name, Now()});
+  }
+}
+
+void Write() {
+  Trace &trace = TheTrace();
+  if (trace.file.empty()) {
+    return;
+  }
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  ULONGLONG previous = Ticks(created);
+  const ULONGLONG start = previous;
+  std::string text;
+  for (const Entry &entry : trace.entries) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-34s %8.1f ms %8.1f ms\r\n", entry.name,
+                  static_cast<double>(entry.at - start) / 1e4,
+                  static_cast<double>(entry.at - previous) / 1e4);
+    text += line;
+    previous = entry.at;
+  }
+  const win32::UniqueHandle out(CreateFileW(trace.file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (out) {
+    WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  trace.file.clear();
+}
+
+} // namespace tarvello::app::startup_trace

@@ -1,0 +1,121 @@
+// The README's pictures of the real program: its main window at rest and while
+// recording, read off the screen as the display shows them and written as
+// 24-bit BMP files. Run by scripts/screenshots.sh, which makes PNGs of them.
+//
+// usage: screenshots.exe AT_REST_BMP RECORDING_BMP
+#include "support/program.h"
+#include "support/settings_registry.h"
+#include "support/ui_driver.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tarvello;
+
+// What the screen shows of the window, frame and caption included.
+bool SaveWindowPicture(HWND window, const wchar_t *path) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height; // bottom-up, as BMP files store it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  GdiFlush();
+  const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42; // "BM"
+  header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  header.bfSize = header.bfOffBits + imageBytes;
+  info.bmiHeader.biSizeImage = imageBytes;
+  bool written = false;
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD done = 0;
+    written = WriteFile(file, &header, sizeof header, &done, nullptr) &&
+              WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr) &&
+              WriteFile(file, bits, imageBytes, &done, nullptr);
+    CloseHandle(file);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return written;
+}
+
+// Returns once the program's window thread has handled everything sent before.
+void Settle(HWND window) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &result);
+}
+
+int Fail(const char *what) {
+  std::printf("FAILED: %s\n", what);
+  return 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv) {
+  if (argc != 3) {
+    return Fail("usage: screenshots.exe AT_REST_BMP RECORDING_BMP");
+  }
+  try {
+    tarvello::testing::ResetSettings();
+    tarvello::testing::StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
+  } catch (const std::exception &) {
+    return Fail("cannot store the settings");
+  }
+  const std::wstring folder = tarvello::testing::MakeTestFolder(L"screenshots");
+  tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
+  HWND window = program.WaitForWindow(L"TForm1");
+  if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
+    return Fail("no main window");
+  }
+  SetForegroundWindow(window);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Settle(window);
+  if (!SaveWindowPicture(window, argv[1])) {
+    return Fail("cannot write the picture at rest");
+  }
+
+  HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
+  HWND status = tarvello::testing::FindControl(window, "lbaction");
+  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
+    return Fail("the recording did not start");
+  }
+  // A few seconds in, so that the clock shows some and the bars run.
+  HWND seconds = tarvello::testing::FindControl(window, "lblss");
+  if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(seconds) == L"03"; }, 20s)) {
+    return Fail("the clock did not run");
+  }
+  Settle(window);
+  const bool recordingSaved = SaveWindowPicture(window, argv[2]);
+  tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Stop);
+  tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; });
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  if (HWND question = tarvello::testing::WaitForDialog(program, L"Save file", 10s)) {
+    tarvello::testing::AnswerMessageBox(question, IDNO);
+  }
+  program.WaitForExit(30s);
+  return recordingSaved ? 0 : Fail("cannot write the picture while recording");
+}
