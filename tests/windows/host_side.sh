@@ -65,6 +65,7 @@ if [ "$own_server" = 1 ]; then
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
     --log-target=file:"$work/pulse.log" >/dev/null 2>&1 &
   server=$!
+  # Polling interval only: the loop ends once the server answers, or after 10 s at most.
   for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || { echo "host_side: own sound server did not start" >&2; exit 1; }
   pactl set-default-sink testsink
@@ -74,9 +75,24 @@ fi
 if [ -n "$tone" ]; then
   tone_file="$env_dir/tone-$tone.wav"
   [ -f "$tone_file" ] || sox -n -r 44100 -c 2 "$tone_file" synth 600 sine "$tone" vol 0.5
-  paplay -d testsink "$tone_file" &
+  paplay -d testsink --client-name="tone-$$" "$tone_file" &
   player=$!
-  sleep 0.5
+  # Ready once the sink has this player's stream, running (not corked).
+  ready=""
+  for _ in $(seq 1 1000); do
+    kill -0 "$player" 2>/dev/null || { echo "host_side: paplay ended" >&2; exit 1; }
+    if pactl list sink-inputs 2>/dev/null | awk -v name="tone-$$" '
+        /^Sink Input/ { corked = ""; mine = 0 }
+        /Corked: no/ { corked = "no" }
+        index($0, "application.name = \"" name "\"") { mine = 1 }
+        mine && corked == "no" { found = 1 }
+        END { exit !found }'; then
+      ready=1
+      break
+    fi
+    sleep 0.01 # polling interval only: the loop ends on the stream, or after 10 s at most
+  done
+  [ -n "$ready" ] || { echo "host_side: the tone did not start playing" >&2; exit 1; }
   export TARVELLO_TONE_HZ=$tone
 fi
 
@@ -111,6 +127,7 @@ serve() {
       stop-sound-server)
         status=1
         if [ -n "$server" ] && kill "$server"; then
+          # Polling interval only: the loop ends once the server has gone, or after 5 s at most.
           for _ in $(seq 1 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.05; done
           kill -0 "$server" 2>/dev/null || status=0
         fi ;;
@@ -119,7 +136,7 @@ serve() {
       echo "$status" >"$base.done.part"
       mv "$base.done.part" "$base.done"
     done
-    sleep 0.05
+    sleep 0.05 # polling interval only: between looks for the test's next request
   done
 }
 export TARVELLO_HOST_REQUESTS="Z:${requests//\//\\}"

@@ -59,7 +59,7 @@ protected:
   void RecordTake(std::chrono::milliseconds duration = 3s) {
     ClickBar(bar, Bar::Record);
     ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-    Sleep(static_cast<DWORD>(duration.count()));
+    Sleep(static_cast<DWORD>(duration.count())); // the user's action: recording for a while, no proof
     ClickBar(bar, Bar::Stop);
     ASSERT_TRUE(StatusBecomes(L"STOPPED"));
     ASSERT_TRUE(WaitUntil([&] { return SaveEnabled(); }));

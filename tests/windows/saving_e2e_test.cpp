@@ -235,6 +235,7 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   ASSERT_NE(question, nullptr) << "no question before replacing";
   testing::AnswerMessageBox(question, IDNO);
   ASSERT_TRUE(testing::WaitUntilClosed(question));
+  ASSERT_TRUE(testing::Settle(dialog));
   EXPECT_TRUE(IsWindowVisible(dialog));
   EXPECT_EQ(testing::WaitForDialog(*program, L"File saved", 0ms), nullptr);
   EXPECT_EQ(Contents(target + L"take.wav"), first);

@@ -81,36 +81,61 @@ public:
     SetWindowLongPtrW(window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   [[nodiscard]] HWND Handle() const { return window_.Get(); }
-  // Pumps messages for `time`.
-  void Pump(std::chrono::milliseconds time) {
-    const auto end = Clock::now() + time;
-    do {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&msg);
-      }
-      Sleep(10); // between looks at the queue; how long to pump is the caller's
-    } while (Clock::now() < end);
+  // Handles what is in the queue now.
+  void PumpOnce() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&msg);
+    }
+  }
+  // Pumps until `done` holds or `timeout` has passed; returns whether it holds.
+  bool PumpUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    PumpOnce();
+    while (!done() && Clock::now() < end) {
+      Sleep(10); // between looks at a state that comes by itself; the timeout is only an upper bound
+      PumpOnce();
+    }
+    return done();
   }
   // Pumps until a notice has come or `timeout` has passed.
   bool WaitForNotice(std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (notices.empty() && Clock::now() < end) {
-      Pump(20ms);
-    }
-    return !notices.empty();
+    return PumpUntil([this] { return !notices.empty(); }, timeout);
+  }
+  // Returns once everything posted to the window so far has been handled: a
+  // marker posted now arrives after it. The device posts its notices before the
+  // command that ends a run returns (it joins the run's thread), so after Settle
+  // a notice that has not arrived was never posted.
+  void Settle() {
+    const unsigned marker = ++markersSent_;
+    ASSERT_TRUE(PostMessageW(window_.Get(), kMarker, marker, 0)) << GetLastError();
+    ASSERT_TRUE(PumpUntil([&] { return markersSeen_ == marker; }, 10s)) << "the marker never came back";
+  }
+  // The user lets the device run for `time` before the next command; no test
+  // relies on it to prove anything.
+  void Linger(std::chrono::milliseconds time) {
+    const auto end = Clock::now() + time;
+    PumpUntil([&] { return Clock::now() >= end; }, time);
   }
   std::vector<Notice> notices;
 
 private:
+  static constexpr UINT kMarker = WM_APP + 1;
+
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto *self = reinterpret_cast<OwnerWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (msg == MM_MCINOTIFY) {
-      auto *self = reinterpret_cast<OwnerWindow *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
       self->notices.push_back({wp, lp});
+      return 0;
+    }
+    if (msg == kMarker) {
+      self->markersSeen_ = static_cast<unsigned>(wp);
       return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
+  unsigned markersSent_ = 0;
+  unsigned markersSeen_ = 0;
   win32::UniqueWindow window_;
 };
 
@@ -132,10 +157,7 @@ protected:
   // start-up under Wine is slow and uneven), then stops.
   void RecordAtLeast(std::uint64_t bytes) {
     device.StartRecording();
-    const auto end = Clock::now() + 10s;
-    while (SizeOf(path) < wave::kOwnHeaderSize + bytes && Clock::now() < end) {
-      owner.Pump(50ms);
-    }
+    owner.PumpUntil([&] { return SizeOf(path) >= wave::kOwnHeaderSize + bytes; }, 10s);
     device.Stop();
     ASSERT_GE(device.LengthBytes(), bytes) << "the sound did not come";
   }
@@ -157,10 +179,13 @@ TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
   const auto start = Clock::now();
   device.StartRecording();
   std::uint64_t whileRecording = 0;
-  while (Clock::now() - start < 3s) {
-    owner.Pump(50ms);
-    whileRecording = std::max(whileRecording, SizeOf(path));
-  }
+  // The user records for three seconds; what came is measured against the time.
+  owner.PumpUntil(
+      [&] {
+        whileRecording = std::max(whileRecording, SizeOf(path));
+        return Clock::now() - start >= 3s;
+      },
+      3s);
   device.Stop();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_GT(whileRecording, wave::kOwnHeaderSize) << "the sound does not go into the file as it comes";
@@ -206,7 +231,7 @@ TEST_F(WaveDeviceTest, PlayToTheEndTellsTheOwnerSuccessful) {
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(8000));
   const double seconds = device.LengthBytes() / 8000.0;
   device.Rewind();
-  owner.Pump(100ms);
+  owner.Settle(); // the stopped recording's notice
   owner.notices.clear();
 
   const auto start = Clock::now();
@@ -216,10 +241,10 @@ TEST_F(WaveDeviceTest, PlayToTheEndTellsTheOwnerSuccessful) {
   EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
   EXPECT_EQ(owner.notices[0].deviceId, static_cast<LPARAM>(device.DeviceId()));
   EXPECT_GT(took, seconds / 2) << "the take was not played in real time";
-  owner.Pump(300ms);
-  EXPECT_EQ(owner.notices.size(), 1u);
-  device.Stop();
+  device.Stop(); // would post a notice still owed before it returns
   EXPECT_EQ(device.PositionBytes(), device.LengthBytes());
+  owner.Settle();
+  EXPECT_EQ(owner.notices.size(), 1u);
 }
 
 TEST_F(WaveDeviceTest, MemoryDoesNotGrowWithTheTakesLength) {
@@ -234,10 +259,7 @@ TEST_F(WaveDeviceTest, MemoryDoesNotGrowWithTheTakesLength) {
   device.Open();
   device.StartRecording();
   auto recordUntil = [&](double bytes) {
-    const auto end = Clock::now() + 12s;
-    while (static_cast<double>(SizeOf(path)) < wave::kOwnHeaderSize + bytes && Clock::now() < end) {
-      owner.Pump(50ms);
-    }
+    owner.PumpUntil([&] { return static_cast<double>(SizeOf(path)) >= wave::kOwnHeaderSize + bytes; }, 12s);
   };
   recordUntil(bytesPerSecond / 2);
   const double before = workingSet();
@@ -254,14 +276,13 @@ TEST_F(WaveDeviceTest, StopDuringPlaybackTellsTheOwnerAborted) {
   device.Open();
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(16000));
   device.Rewind();
-  owner.Pump(100ms);
+  owner.Settle(); // the stopped recording's notice
   owner.notices.clear();
 
   device.Play();
-  owner.Pump(200ms);
+  owner.Linger(200ms); // the user listens a moment before pressing Stop
   device.Stop();
-  ASSERT_TRUE(owner.WaitForNotice(2s));
-  owner.Pump(300ms);
+  owner.Settle();
   ASSERT_EQ(owner.notices.size(), 1u);
   EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
   EXPECT_EQ(owner.notices[0].deviceId, static_cast<LPARAM>(device.DeviceId()));
@@ -274,10 +295,12 @@ TEST_F(WaveDeviceTest, StoppingARecordingTellsTheOwnerAborted) {
   device.SetNotify(false);
   device.StartRecording();
   device.StartRecording(); // as the button bar does: the second start asks to be told
-  owner.Pump(500ms);
+  owner.Linger(500ms);     // the user records a moment
+  owner.Settle();
+  EXPECT_TRUE(owner.notices.empty()) << "a recording going tells nothing";
   device.SetNotify(false);
   device.Stop();
-  owner.Pump(300ms);
+  owner.Settle();
   ASSERT_EQ(owner.notices.size(), 1u);
   EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
 }
@@ -351,9 +374,9 @@ TEST_F(WaveDeviceTest, ADestroyedDeviceClosesItselfAndLetsTheFileGo) {
     recording.SetFileName(win32::Narrow(path));
     recording.Open();
     recording.StartRecording();
-    owner.Pump(500ms);
+    owner.Linger(500ms); // the user records a moment
   }
-  owner.Pump(200ms);
+  owner.Settle();
   ASSERT_EQ(owner.notices.size(), 1u);
   EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_ABORTED));
   WriteTemplate(9);

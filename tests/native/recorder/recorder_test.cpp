@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +15,9 @@
 
 #include "core/errors.h"
 #include "core/recorder/random.h"
+#include "core/wave/device_engine.h"
+#include "core/wave/device_errors.h"
+#include "core/wave/wave_file.h"
 
 namespace tarvello {
 namespace {
@@ -47,117 +53,138 @@ std::string SetName(BarButtons set) {
   return text;
 }
 
-// The wave device as its interface describes it: one-shot Notify and Wait with
-// their defaults, "No MCI device open" while closed, and a notification when a
-// command that asked for one ends. Notes every call in the shared log.
-class FakeDevice final : public WaveDevice {
-public:
-  explicit FakeDevice(Log &log) : log_(log) {}
-
+// The sound system under the real device rules. A run goes on until the device
+// finishes it or the test ends it by itself; a recording captures `recorded`
+// bytes, a playback plays to the end of the take.
+struct FakeSound {
+  struct Run {
+    std::uint32_t bytes = 0;
+    bool live = true; // not finished by the device yet
+    RunEnd reason = RunEnd::None;
+    wave::RunEnded ended;
+  };
   bool openFails = false;
-  std::vector<NotifyOutcome> posted; // notifications waiting in the message queue
+  std::uint32_t recorded = 8820;
+  std::vector<std::shared_ptr<Run>> runs;
+};
+
+class FakeRun final : public wave::WaveRun {
+public:
+  FakeRun(std::shared_ptr<FakeSound::Run> run, Log &log) : run_(std::move(run)), log_(log) {}
+  ~FakeRun() override { Finish(); }
+  std::uint32_t Finish() noexcept override {
+    run_->live = false;
+    return run_->bytes;
+  }
+  void WaitForEnd() noexcept override { log_.push_back("device waits for the end"); }
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return run_->reason; }
+
+private:
+  std::shared_ptr<FakeSound::Run> run_;
+  Log &log_;
+};
+
+class FakeBackend final : public wave::WaveBackend {
+public:
+  FakeBackend(FakeSound &sound, Log &log) : sound_(sound), log_(log) {}
+  wave::WaveLayout ReadLayout(const std::string &) override {
+    if (sound_.openFails) {
+      throw wave::WaveDeviceFailure(wave::mci::kFileRead);
+    }
+    return wave::OwnLayout({2, 22050, 88200, 4, 16}); // a fresh template: no sound yet
+  }
+  std::unique_ptr<wave::WaveRun> StartCapture(const std::string &, const wave::WaveLayout &, std::uint32_t,
+                                              std::uint32_t, wave::RunEnded ended) override {
+    return Start(sound_.recorded, std::move(ended));
+  }
+  std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &, const wave::WaveLayout &,
+                                               std::uint32_t startByte, std::uint32_t endByte,
+                                               wave::RunEnded ended) override {
+    return Start(endByte - startByte, std::move(ended));
+  }
+  void Save(const std::string &, const wave::WaveLayout &, std::uint32_t, const std::string &) override {}
+  std::string ErrorText(unsigned) override { return "The specified file cannot be opened"; }
+
+private:
+  std::unique_ptr<wave::WaveRun> Start(std::uint32_t bytes, wave::RunEnded ended) {
+    auto run = std::make_shared<FakeSound::Run>();
+    run->bytes = bytes;
+    run->ended = std::move(ended);
+    sound_.runs.push_back(run);
+    return std::make_unique<FakeRun>(run, log_);
+  }
+  FakeSound &sound_;
+  Log &log_;
+};
+
+std::string OutcomeName(NotifyOutcome outcome) {
+  switch (outcome) {
+  case NotifyOutcome::Successful:
+    return "successful";
+  case NotifyOutcome::Superseded:
+    return "superseded";
+  case NotifyOutcome::Aborted:
+    return "aborted";
+  case NotifyOutcome::Failure:
+    return "failure";
+  }
+  return "?";
+}
+
+// The real device, noting each call in the shared log.
+class LoggedDevice final : public wave::WaveDeviceEngine {
+public:
+  LoggedDevice(FakeSound &sound, Log &log, Notice notice)
+      : WaveDeviceEngine(std::make_unique<FakeBackend>(sound, log), std::move(notice)), log_(log) {}
 
   void SetFileName(const std::string &fileName) override {
     log_.push_back("device FileName " + fileName);
-    fileName_ = fileName;
+    WaveDeviceEngine::SetFileName(fileName);
   }
-  const std::string &FileName() const override { return fileName_; }
-
   void Open() override {
-    Command("Open", false, true);
-    if (open_) {
-      EndRun(NotifyOutcome::Aborted);
-      open_ = false;
-    }
-    if (openFails) {
-      throw EMCIDeviceError("The specified file cannot be opened");
-    }
-    open_ = true;
-    atStart_ = true;
+    log_.push_back("device Open");
+    WaveDeviceEngine::Open();
   }
   void Close() override {
-    Command("Close", false, true);
-    EndRun(NotifyOutcome::Aborted);
-    open_ = false;
+    log_.push_back("device Close");
+    WaveDeviceEngine::Close();
   }
   void StartRecording() override {
-    const bool notify = Command("StartRecording", true, false);
-    RequireOpen();
-    EndRun(NotifyOutcome::Superseded);
-    running_ = notify;
-    atStart_ = false;
+    log_.push_back("device StartRecording");
+    WaveDeviceEngine::StartRecording();
   }
   void Stop() override {
-    Command("Stop", false, true);
-    RequireOpen();
-    EndRun(NotifyOutcome::Aborted);
+    log_.push_back("device Stop");
+    WaveDeviceEngine::Stop();
   }
   void Play() override {
-    const bool notify = Command("Play", true, false);
-    RequireOpen();
-    EndRun(NotifyOutcome::Superseded);
-    running_ = notify;
-    atStart_ = false;
+    log_.push_back("device Play");
+    WaveDeviceEngine::Play();
   }
   void Rewind() override {
     log_.push_back("device Rewind");
-    RequireOpen();
-    EndRun(NotifyOutcome::Aborted);
-    atStart_ = true;
+    WaveDeviceEngine::Rewind();
   }
   bool Save() override {
-    Command("Save", false, true);
-    RequireOpen();
-    return true;
+    log_.push_back("device Save");
+    return WaveDeviceEngine::Save();
   }
   void SetNotify(bool notify) override {
     log_.push_back(notify ? "device Notify true" : "device Notify false");
-    notify_ = notify;
+    WaveDeviceEngine::SetNotify(notify);
   }
   void SetWait(bool wait) override {
     log_.push_back(wait ? "device Wait true" : "device Wait false");
-    wait_ = wait;
+    WaveDeviceEngine::SetWait(wait);
   }
-  bool IsOpen() const override { return open_; }
-  unsigned ErrorCode() const override { return 0; }
-
-  // The take has played to its end, or the device ended a recording itself.
-  void EndsByItself(NotifyOutcome outcome) { EndRun(outcome); }
-
-  [[nodiscard]] std::optional<bool> PendingNotify() const { return notify_; }
-  [[nodiscard]] bool Running() const { return running_; }
-  [[nodiscard]] bool AtStart() const { return atStart_; }
 
 private:
-  // Logs the command with the flags it is sent with; returns whether it asks
-  // for a notification.
-  bool Command(const std::string &name, bool notifyByDefault, bool waitByDefault) {
-    const bool notify = notify_.value_or(notifyByDefault);
-    const bool wait = wait_.value_or(waitByDefault);
-    notify_.reset();
-    wait_.reset();
-    log_.push_back("device " + name + (notify ? " notify" : "") + (wait ? " wait" : ""));
-    return notify;
-  }
-  void RequireOpen() const {
-    if (!open_) {
-      throw EMCIDeviceError("No MCI device open");
-    }
-  }
-  void EndRun(NotifyOutcome outcome) {
-    if (running_) {
-      posted.push_back(outcome);
-      running_ = false;
-    }
-  }
-
   Log &log_;
-  std::string fileName_;
-  std::optional<bool> notify_;
-  std::optional<bool> wait_;
-  bool open_ = false;
-  bool running_ = false; // a command that asked for a notification runs
-  bool atStart_ = true;
+};
+
+struct Posted {
+  NotifyOutcome outcome;
+  unsigned deviceId;
 };
 
 // The stored settings as LoadSettings would find them.
@@ -250,6 +277,9 @@ public:
   void MakeBarImageOpaque() override {
     opaque = true;
     log_.push_back("imeq opaque");
+  }
+  void ShowProblem(std::string_view problemCaption, std::string_view) override {
+    log_.push_back("problem " + std::string(problemCaption));
   }
 
   static std::string LabelName(DisplayLabel label) {
@@ -371,9 +401,17 @@ private:
   bool box_ = false;
 };
 
+// The recorder wired as in the main window: the device's notifications wait in
+// a queue until the message loop (Pump) hands them over; each one posted is
+// noted in the log where it arises.
 struct Rig {
   Log log;
-  FakeDevice device{log};
+  FakeSound sound;
+  std::deque<Posted> queue;
+  LoggedDevice device{sound, log, [this](NotifyOutcome outcome, unsigned id) {
+                        log.push_back("device posts " + OutcomeName(outcome));
+                        queue.push_back({outcome, id});
+                      }};
   FakeWindow window{log};
   FakeCanvas canvas{log};
   FakeTemplates templates{log};
@@ -398,11 +436,28 @@ struct Rig {
   }
   // Delivers the waiting notifications, as the message loop does after a handler.
   void Pump() {
-    while (!device.posted.empty()) {
-      device.posted.erase(device.posted.begin());
-      recorder.mpRecorderNotify();
+    while (!queue.empty()) {
+      const Posted next = queue.front();
+      queue.pop_front();
+      recorder.mpRecorderNotify(next.outcome, next.deviceId);
     }
   }
+  std::vector<NotifyOutcome> Queued() const {
+    std::vector<NotifyOutcome> outcomes;
+    for (const Posted &p : queue) {
+      outcomes.push_back(p.outcome);
+    }
+    return outcomes;
+  }
+  // The take has played to its end, or the device ended a recording itself.
+  void EndsByItself(NotifyOutcome outcome, RunEnd reason) {
+    ASSERT_FALSE(sound.runs.empty());
+    sound.runs.back()->reason = reason;
+    sound.runs.back()->ended(outcome);
+  }
+  // A run goes on; a run going has moved off the start.
+  bool Running() const { return !sound.runs.empty() && sound.runs.back()->live; }
+  bool AtStart() const { return !Running() && device.PositionBytes() == 0; }
   // A timer tick; the timer only ticks while it is enabled.
   void Tick() {
     ASSERT_TRUE(window.timer);
@@ -432,8 +487,8 @@ struct Rig {
         << " " << SetName(bar.Enabled()) << " save=" << window.save << " prop=" << window.properties
         << " timer=" << window.timer << " Recording=" << recorder.Recording
         << " DeviceReady=" << recorder.DeviceReady << " TickCount=" << recorder.TickCount
-        << " Minutes=" << recorder.Minutes << " open=" << device.IsOpen() << " running=" << device.Running()
-        << " atStart=" << device.AtStart();
+        << " Minutes=" << recorder.Minutes << " open=" << device.IsOpen() << " running=" << Running()
+        << " atStart=" << AtStart();
     return out.str();
   }
 };
@@ -445,8 +500,8 @@ bool AnyDeviceCommand(const Log &log) {
   return std::any_of(log.begin(), log.end(), [](const std::string &e) { return e.rfind("device ", 0) == 0; });
 }
 
-const Log kPrepare{"device Close wait", "template temp4 music " + kTemp, "device FileName " + kTemp,
-                   "device Open wait", "device Notify false"};
+const Log kPrepare{"device Close", "template temp4 music " + kTemp, "device FileName " + kTemp, "device Open",
+                   "device Notify false"};
 
 Log Concat(std::initializer_list<Log> parts) {
   Log all;
@@ -457,9 +512,15 @@ Log Concat(std::initializer_list<Log> parts) {
 }
 
 const Log kStopRecorder{
-    "btnprop on",       "tmEQ off",        "device Notify false",       "device Stop wait",
+    "btnprop on",       "tmEQ off",        "device Notify false",       "device Stop",
     "device Rewind",    "bar Play Record", "lbaction background black", "lbaction colour red",
     "lbaction STOPPED", "imeq refresh"};
+// The same, where Stop ends a run that owes a notification: it is posted then.
+Log StopRecorderPosting(const std::string &outcome) {
+  Log steps = kStopRecorder;
+  steps.insert(std::find(steps.begin(), steps.end(), "device Stop") + 1, "device posts " + outcome);
+  return steps;
+}
 
 // ---------------------------------------------------------------- show step
 
@@ -474,15 +535,14 @@ TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
                      "lblmmin 03",
                      "lblstereo Mono",
                      "lblquality Low",
-                     "device Close wait",
+                     "device Close",
                      "template temp7 music " + kTemp,
                      "device FileName " + kTemp,
-                     "device Open wait",
+                     "device Open",
                      "device Notify false",
                      "imeq opaque",
                      "bar size 277x25"};
   EXPECT_EQ(rig.log, expected);
-  EXPECT_EQ(rig.device.PendingNotify(), false);
   EXPECT_TRUE(rig.recorder.DeviceReady);
   EXPECT_FALSE(rig.recorder.Recording);
   EXPECT_EQ(rig.recorder.BarPhase, 1);
@@ -490,11 +550,17 @@ TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
   EXPECT_EQ(rig.recorder.Minutes, 0);
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+  // The Notify false left pending goes with the next command: a recording
+  // started now is told of to nobody.
+  rig.device.StartRecording();
+  rig.device.Stop();
+  EXPECT_TRUE(rig.queue.empty());
 }
 
 TEST(FormShow, StartsWithTheSettingsDefaults) {
   Log log;
-  FakeDevice device{log};
+  FakeSound sound;
+  LoggedDevice device{sound, log, nullptr};
   FakeWindow window{log};
   FakeCanvas canvas{log};
   FakeTemplates templates{log};
@@ -534,11 +600,11 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
     Rig rig;
     rig.recorder.Quality = c.quality;
     rig.recorder.PrepareRecording();
-    Log expected{"device Close wait"};
+    Log expected{"device Close"};
     if (c.written) {
       expected.push_back(std::string("template ") + c.written + " music " + kTemp);
     }
-    expected.insert(expected.end(), {"device FileName " + kTemp, "device Open wait", "device Notify false"});
+    expected.insert(expected.end(), {"device FileName " + kTemp, "device Open", "device Notify false"});
     EXPECT_EQ(rig.log, expected) << c.quality;
     EXPECT_TRUE(rig.recorder.DeviceReady) << c.quality;
   }
@@ -546,15 +612,14 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
 
 TEST(PrepareRecording, FailedOpenIsSilentAndKeepsDeviceReady) {
   Rig never;
-  never.device.openFails = true;
+  never.sound.openFails = true;
   EXPECT_NO_THROW(never.recorder.PrepareRecording());
   EXPECT_FALSE(never.recorder.DeviceReady);
-  EXPECT_EQ(never.log.back(), "device Open wait"); // no Notify after a failed open
-  EXPECT_EQ(never.device.PendingNotify(), std::nullopt);
+  EXPECT_EQ(never.log.back(), "device Open"); // no Notify after a failed open
 
   Rig before;
   before.recorder.PrepareRecording();
-  before.device.openFails = true;
+  before.sound.openFails = true;
   EXPECT_NO_THROW(before.recorder.PrepareRecording());
   EXPECT_TRUE(before.recorder.DeviceReady);
   EXPECT_FALSE(before.device.IsOpen());
@@ -594,7 +659,7 @@ const Log kRecordSteps =
     Concat({{"btnsave off", "btnprop off"},
             kPrepare,
             {"device Notify false", "device StartRecording", "bar Stop", "tmEQ on", "lbaction background red",
-             "lbaction colour white", "lbaction RECORDING", "device StartRecording notify"}});
+             "lbaction colour white", "lbaction RECORDING", "device StartRecording"}});
 
 TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
   struct Case {
@@ -621,7 +686,7 @@ TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
                            "TickCount=0 Minutes=0 open=1 running=1 atStart=0")
         << c.how;
     EXPECT_EQ(rig.recorder.ShowRecordNotice, c.showAfter) << c.how;
-    EXPECT_TRUE(rig.device.posted.empty()) << c.how; // the first StartRecording asked for nothing
+    EXPECT_TRUE(rig.queue.empty()) << c.how; // the first StartRecording asked for nothing
   }
 }
 
@@ -644,25 +709,41 @@ TEST(StateTable, StopEndsARecordingAndEnablesSave) {
   rig.Click(BarButton::Record);
   rig.log.clear();
   rig.Click(BarButton::Stop);
-  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, kStopRecorder, {"device Stop wait"}}));
+  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, StopRecorderPosting("aborted"), {"device Stop"}}));
   // The stopped recording command notifies; StopRecorder runs once more.
-  ASSERT_EQ(rig.device.posted, std::vector<NotifyOutcome>{NotifyOutcome::Aborted});
+  ASSERT_EQ(rig.Queued(), std::vector<NotifyOutcome>{NotifyOutcome::Aborted});
   rig.Pump();
   EXPECT_EQ(rig.log, kStopRecorder);
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
 }
 
-TEST(StateTable, RecordingEndedByTheDeviceLeavesSaveDisabled) {
-  Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  rig.log.clear();
-  rig.device.EndsByItself(NotifyOutcome::Failure);
-  rig.Pump();
-  EXPECT_EQ(rig.log, kStopRecorder);
-  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
-                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+TEST(StateTable, RecordingEndedByTheDeviceKeepsWhatItRecorded) {
+  for (const std::uint32_t recorded : {0u, 8820u}) {
+    Rig rig;
+    rig.sound.recorded = recorded;
+    rig.Show();
+    rig.Click(BarButton::Record);
+    rig.log.clear();
+    rig.EndsByItself(NotifyOutcome::Failure, RunEnd::DeviceFailed);
+    EXPECT_EQ(rig.TakeLog(), Log{"device posts failure"}) << recorded; // the bar's StartRecording asked
+    rig.Pump();
+    // A take with sound is playable and savable; an empty one is neither.
+    Log expected = kStopRecorder;
+    if (recorded == 0) {
+      *std::find(expected.begin(), expected.end(), "bar Play Record") = "bar Record";
+    } else {
+      expected.push_back("btnsave on");
+    }
+    expected.push_back("problem Recording stopped");
+    EXPECT_EQ(rig.log, expected) << recorded;
+    EXPECT_EQ(rig.State(),
+              std::string("STOPPED red/black bar ") + (recorded == 0 ? "Record" : "Play Record") +
+                  " save=" + (recorded == 0 ? "0" : "1") +
+                  " prop=1 timer=0 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 "
+                  "atStart=1")
+        << recorded;
+  }
 }
 
 TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
@@ -677,12 +758,15 @@ TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
     rig.Click(BarButton::Play);
     const Log expected{"btnprop off", "lbaction colour white", "lbaction PLAYING",
                        "tmEQ on",     "device Notify false",   "bar Stop",
-                       "device Play", "device Notify true",    "device Play notify"};
+                       "device Play", "device Notify true",    "device Play"};
     EXPECT_EQ(rig.log, expected);
     EXPECT_EQ(rig.State(), std::string("PLAYING white/black bar Stop save=") + (saved ? "0" : "1") +
                                " prop=0 timer=1 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 "
                                "running=1 atStart=0");
-    EXPECT_TRUE(rig.device.posted.empty());
+    EXPECT_TRUE(rig.queue.empty());
+    // The bar's own Play asked to be told of the end, and nothing waited for it.
+    rig.EndsByItself(NotifyOutcome::Successful, RunEnd::Completed);
+    EXPECT_EQ(rig.Queued(), std::vector<NotifyOutcome>{NotifyOutcome::Successful});
   }
 }
 
@@ -702,7 +786,7 @@ TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
         rig.Click(BarButton::Stop);
         break;
       case End::PlayedToTheEnd:
-        rig.device.EndsByItself(NotifyOutcome::Successful);
+        rig.EndsByItself(NotifyOutcome::Successful, RunEnd::Completed);
         break;
       case End::AutomaticStop:
         EXPECT_EQ(rig.TicksUntilStopped(40000), 60 * 480 + 59 * 8);
@@ -727,8 +811,8 @@ TEST(StateTable, StopRecorderFromPlayingOrStoppedReachesStopped) {
   playing.Pump();
   playing.Click(BarButton::Play);
   playing.log.clear();
-  playing.recorder.StopRecorder(); // the save button or the close query
-  EXPECT_EQ(playing.TakeLog(), kStopRecorder);
+  playing.recorder.StopRecorder();                              // the save button or the close query
+  EXPECT_EQ(playing.TakeLog(), StopRecorderPosting("aborted")); // the bar's Play asked to be told
   playing.Pump();
   EXPECT_EQ(playing.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
                              "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
@@ -746,7 +830,9 @@ TEST(StateTable, StopRecorderTwiceIsOnceAndLateNotificationsChangeNothing) {
   const auto labels = rig.window.labels;
   rig.recorder.StopRecorder();
   EXPECT_EQ(rig.State(), once);
-  rig.recorder.mpRecorderNotify(); // a late notification
+  // The recording's own notification, posted by the first Stop, comes late.
+  ASSERT_EQ(rig.Queued(), std::vector<NotifyOutcome>{NotifyOutcome::Aborted});
+  rig.Pump();
   EXPECT_EQ(rig.State(), once);
   EXPECT_EQ(rig.window.labels, labels);
   EXPECT_TRUE(rig.canvas.lines.back().colour == kBlack);
@@ -754,7 +840,7 @@ TEST(StateTable, StopRecorderTwiceIsOnceAndLateNotificationsChangeNothing) {
 
 TEST(StateTable, StopRecorderBeforeTheDeviceWasEverOpenedSendsNothing) {
   Rig rig;
-  rig.device.openFails = true;
+  rig.sound.openFails = true;
   rig.Show();
   rig.recorder.StopRecorder();
   EXPECT_EQ(rig.log, (Log{"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
@@ -783,7 +869,7 @@ TEST(StateTable, ATakeCanBePlayedAndStillSaved) {
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.Click(BarButton::Play);
-  rig.device.EndsByItself(NotifyOutcome::Successful);
+  rig.EndsByItself(NotifyOutcome::Successful, RunEnd::Completed);
   rig.Pump();
   EXPECT_TRUE(rig.window.save);
   EXPECT_EQ(rig.bar.Enabled(), kIdleButtons);
@@ -814,7 +900,7 @@ TEST(MendedFaults, RecordingAfterPlaybackStopsAtTheMaximumTheLabelsShow) {
 
 TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
   Rig rig;
-  rig.device.openFails = true;
+  rig.sound.openFails = true;
   rig.Show();
   try {
     rig.Click(BarButton::Record);
@@ -822,11 +908,10 @@ TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
   } catch (const EMCIDeviceError &error) {
     EXPECT_STREQ(error.what(), "No MCI device open");
   }
-  const Log expected =
-      Concat({{"btnsave off", "btnprop off", "device Close wait", "template temp4 music " + kTemp,
-               "device FileName " + kTemp, "device Open wait"},
-              {"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
-               "lbaction STOPPED", "imeq refresh"}});
+  const Log expected = Concat({{"btnsave off", "btnprop off", "device Close", "template temp4 music " + kTemp,
+                                "device FileName " + kTemp, "device Open"},
+                               {"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
+                                "lbaction STOPPED", "imeq refresh"}});
   EXPECT_EQ(rig.log, expected); // never "RECORDING", no timer, no recording command
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=0 "
                          "TickCount=0 Minutes=0 open=0 running=0 atStart=1");
@@ -838,7 +923,7 @@ TEST(MendedFaults, RecordWhenTheDeviceCannotBeReopenedReportsAndStaysStopped) {
   rig.Click(BarButton::Record);
   rig.Click(BarButton::Stop);
   rig.Pump();
-  rig.device.openFails = true;
+  rig.sound.openFails = true;
   rig.log.clear();
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
   EXPECT_FALSE(Contains(rig.log, "lbaction RECORDING"));
@@ -856,13 +941,13 @@ TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
   EXPECT_THROW(rig.Click(BarButton::Record), Error);
   const Log expected{"btnsave off",
                      "btnprop off",
-                     "device Close wait",
+                     "device Close",
                      "template temp4 music " + kTemp,
                      "btnprop on",
                      "tmEQ off",
                      "device Notify false",
-                     "device Stop wait", // the device is closed: absorbed
-                     "bar Record",       // the bar still offers what can be done next
+                     "device Stop", // the device is closed: absorbed
+                     "bar Record",  // the bar still offers what can be done next
                      "lbaction background black",
                      "lbaction colour red",
                      "lbaction STOPPED",
@@ -1061,7 +1146,7 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
     const Log lastTick = rig.TakeLog();
     const Log stopSteps = Concat({{"tmEQ off", std::string("lblss ") + c.ss, std::string("lblmm ") + c.mm,
                                    "refresh lblss", "refresh lblmm", "btnsave on"},
-                                  kStopRecorder});
+                                  StopRecorderPosting("aborted")});
     ASSERT_GE(lastTick.size(), stopSteps.size());
     EXPECT_EQ(Log(lastTick.end() - static_cast<long>(stopSteps.size()), lastTick.end()), stopSteps);
     EXPECT_EQ(rig.recorder.Minutes, 0);

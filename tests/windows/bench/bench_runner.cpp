@@ -171,7 +171,7 @@ double TimeStart(const std::wstring &exePath, const std::wstring &className) {
       }
     }
     if (shown == nullptr) {
-      Sleep(1);
+      Sleep(1); // polling interval only: the loop ends on the window or on its time limit
     }
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -248,7 +248,7 @@ Measured RecordFloor(const std::wstring &folder, int seconds) {
   const int pid = UnixProcessOf(exe);
   const double before = CpuSeconds(pid);
   const auto threadsBefore = ThreadTicks(pid);
-  Sleep(static_cast<DWORD>(seconds) * 1000);
+  Sleep(static_cast<DWORD>(seconds) * 1000); // the span measured, no proof of anything
   const double after = CpuSeconds(pid);
   const auto threadsAfter = ThreadTicks(pid);
   SetEvent(stop.Get());
@@ -274,7 +274,7 @@ Measured RecordTarvello(const std::wstring &exePath, int seconds) {
   }
   const double before = CpuSeconds(pid);
   const auto threadsBefore = ThreadTicks(pid);
-  Sleep(static_cast<DWORD>(seconds) * 1000);
+  Sleep(static_cast<DWORD>(seconds) * 1000); // the span measured, no proof of anything
   const double after = CpuSeconds(pid);
   const auto threadsAfter = ThreadTicks(pid);
   tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Stop);

@@ -43,12 +43,12 @@ HWND WaitForAnyOf(tarvello::testing::RunningProgram &program, const std::vector<
   const auto end = Clock::now() + timeout;
   while (Clock::now() < end) {
     for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) &&
-          std::find(captions.begin(), captions.end(), tarvello::testing::WindowText(window)) != captions.end()) {
+      if (IsWindowVisible(window) && std::find(captions.begin(), captions.end(),
+                                               tarvello::testing::WindowText(window)) != captions.end()) {
         return window;
       }
     }
-    Sleep(1);
+    Sleep(1); // polling interval only: the loop ends on the dialog or on its time limit
   }
   return nullptr;
 }
@@ -100,7 +100,9 @@ int wmain(int argc, wchar_t **argv) {
   if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
     return Fail("no main window");
   }
-  auto text = [&](const char *name) { return tarvello::testing::WindowText(tarvello::testing::FindControl(window, name)); };
+  auto text = [&](const char *name) {
+    return tarvello::testing::WindowText(tarvello::testing::FindControl(window, name));
+  };
   std::printf("NOTE save: preset 2, quality %ls, %ls; maximum time %ls:%ls\n", text("lblquality").c_str(),
               text("lblstereo").c_str(), text("lblmmin").c_str(), text("lblmsec").c_str());
   std::fflush(stdout);
@@ -119,13 +121,14 @@ int wmain(int argc, wchar_t **argv) {
   };
   for (int take = 1; take <= takes; ++take) {
     tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
-    if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
+    if (!tarvello::testing::WaitUntil(
+            [&] { return tarvello::testing::WindowText(status) == L"RECORDING"; })) {
       return Fail("the recording did not start");
     }
     const auto recordingStarted = Clock::now();
     // The clock stops the recording by itself at the maximum time.
     if (!tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; },
-                            std::chrono::minutes(minutes + 10))) {
+                                      std::chrono::minutes(minutes + 10))) {
       return Fail("the recording did not stop by itself");
     }
     const long long takeBytes = FileSize(tempFile);
