@@ -14,6 +14,7 @@
 # usage: host_side.sh [OPTIONS] COMMAND [ARGS...]
 set -euo pipefail
 env_dir="${TARVELLO_TESTENV:?run inside testenv.sh}"
+source "$(dirname "$0")/tone.sh"
 
 tone=""
 own_server=0
@@ -34,7 +35,7 @@ done
 work=$(mktemp -d "$env_dir/host-side.XXXXXX")
 requests="$work/requests"
 mkdir -p "$requests"
-player=""
+tone_player=""
 server=""
 watcher=""
 mount_dir=""
@@ -42,7 +43,7 @@ cleanup() {
   local status=$?
   trap - EXIT INT TERM
   [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null; } || true
-  [ -n "$player" ] && { kill "$player" 2>/dev/null; wait "$player" 2>/dev/null; } || true
+  [ -n "$tone_player" ] && { kill "$tone_player" 2>/dev/null; wait "$tone_player" 2>/dev/null; } || true
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
@@ -73,26 +74,7 @@ if [ "$own_server" = 1 ]; then
 fi
 
 if [ -n "$tone" ]; then
-  tone_file="$env_dir/tone-$tone.wav"
-  [ -f "$tone_file" ] || sox -n -r 44100 -c 2 "$tone_file" synth 600 sine "$tone" vol 0.5
-  paplay -d testsink --client-name="tone-$$" "$tone_file" &
-  player=$!
-  # Ready once the sink has this player's stream, running (not corked).
-  ready=""
-  for _ in $(seq 1 1000); do
-    kill -0 "$player" 2>/dev/null || { echo "host_side: paplay ended" >&2; exit 1; }
-    if pactl list sink-inputs 2>/dev/null | awk -v name="tone-$$" '
-        /^Sink Input/ { corked = ""; mine = 0 }
-        /Corked: no/ { corked = "no" }
-        index($0, "application.name = \"" name "\"") { mine = 1 }
-        mine && corked == "no" { found = 1 }
-        END { exit !found }'; then
-      ready=1
-      break
-    fi
-    sleep 0.01 # polling interval only: the loop ends on the stream, or after 10 s at most
-  done
-  [ -n "$ready" ] || { echo "host_side: the tone did not start playing" >&2; exit 1; }
+  start_tone "$tone"
   export TARVELLO_TONE_HZ=$tone
 fi
 
