@@ -269,11 +269,10 @@ void Recorder::PrepareRecording() {
 bool Recorder::OpenRecordingFile() {
   try {
     device_.Close();
-    device_.SetFileName(tempRecordingFile_);
-    device_.Open();
-    DeviceReady = true;
-    device_.SetNotify(false);
   } catch (const EMCIDeviceError &) {
+    return false;
+  }
+  if (!OpenDeviceOnRecordingFile()) {
     return false;
   }
   const bool sound = device_.HoldsSound();
@@ -282,10 +281,9 @@ bool Recorder::OpenRecordingFile() {
   return sound;
 }
 
-bool Recorder::ReopenIfClosed() {
-  if (device_.IsOpen()) {
-    return true;
-  }
+bool Recorder::ReopenIfClosed() { return device_.IsOpen() || OpenDeviceOnRecordingFile(); }
+
+bool Recorder::OpenDeviceOnRecordingFile() {
   try {
     device_.SetFileName(tempRecordingFile_);
     device_.Open();

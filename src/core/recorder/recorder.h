@@ -211,6 +211,8 @@ public:
   void ShowRecordSettings();
 
 private:
+  // Opens the device on the recording file; false when the device refuses.
+  bool OpenDeviceOnRecordingFile();
   void RecordBranch(bool &DoDefault);
   void StopBranch(bool &DoDefault);
   void PlayBranch(bool &DoDefault);
