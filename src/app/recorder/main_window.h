@@ -67,8 +67,8 @@ private:
   void SetSaveEnabled(bool enabled) override { btnsave.SetEnabled(enabled); }
   [[nodiscard]] bool SaveEnabled() const override { return btnsave.Enabled(); }
   void SetPropertiesEnabled(bool enabled) override { btnprop.SetEnabled(enabled); }
-  void SetTimerEnabled(bool enabled) override { tmEQ.SetEnabled(enabled); }
-  [[nodiscard]] bool TimerEnabled() const override { return tmEQ.Enabled(); }
+  void SetDisplayTicking(bool ticking) override { tmEQ.SetEnabled(ticking); }
+  [[nodiscard]] bool DisplayTicking() const override { return tmEQ.Enabled(); }
   void SetLabel(DisplayLabel label, std::string_view text) override;
   void RefreshLabel(DisplayLabel label) override;
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }

@@ -144,7 +144,7 @@ void Recorder::RecordBranch(bool &runBarAction) {
     window_.ShowProblem(kNoInputCaption, kNoInputText);
     return;
   }
-  window_.SetTimerEnabled(true);
+  window_.SetDisplayTicking(true);
   window_.SetActionBackground(kRed);
   window_.SetActionTextColour(kWhite);
   window_.SetActionCaption("RECORDING");
@@ -181,7 +181,7 @@ void Recorder::PlayBranch(bool &runBarAction) {
   // UpdateElapsedTime while no recording runs.
   window_.SetActionTextColour(kWhite);
   window_.SetActionCaption("PLAYING");
-  window_.SetTimerEnabled(true);
+  window_.SetDisplayTicking(true);
   if (deviceReady_) {
     try {
       device_.SetNotify(false);
@@ -237,7 +237,7 @@ BarButtons Recorder::IdleButtons() const {
 void Recorder::StopRecorder() {
   recording_ = false;
   window_.SetPropertiesEnabled(true);
-  window_.SetTimerEnabled(false);
+  window_.SetDisplayTicking(false);
   tickCount_ = 0;
   minutes_ = 0;
   if (deviceReady_) {
@@ -359,7 +359,7 @@ void Recorder::UpdateElapsedTime() {
   const std::int32_t maxMinutes = recording_ ? maxMinutes_ : kPlaybackMaxMinutes;
   const std::int32_t maxSeconds = recording_ ? maxSeconds_ : kPlaybackMaxSeconds;
   if (minutes_ >= maxMinutes && seconds >= maxSeconds) {
-    window_.SetTimerEnabled(false);
+    window_.SetDisplayTicking(false);
     window_.SetLabel(DisplayLabel::ElapsedSeconds, secondsText);
     window_.SetLabel(DisplayLabel::ElapsedMinutes, minutesText);
     window_.RefreshLabel(DisplayLabel::ElapsedSeconds);
@@ -368,7 +368,7 @@ void Recorder::UpdateElapsedTime() {
     PressButton(BarButton::Stop, runBarAction);
   }
 
-  if (window_.TimerEnabled() && seconds > 59) {
+  if (window_.DisplayTicking() && seconds > 59) {
     minutes_ = Incremented(minutes_);
     tickCount_ = 0;
   }

@@ -69,9 +69,9 @@ public:
   [[nodiscard]] virtual bool SaveEnabled() const = 0;
   virtual void SetPropertiesEnabled(bool enabled) = 0;
 
-  // The display's timer (125 ms; each tick calls Recorder::ShowTick).
-  virtual void SetTimerEnabled(bool enabled) = 0;
-  [[nodiscard]] virtual bool TimerEnabled() const = 0;
+  // Whether the display ticks: every 125 ms a tick calls Recorder::ShowTick.
+  virtual void SetDisplayTicking(bool ticking) = 0;
+  [[nodiscard]] virtual bool DisplayTicking() const = 0;
 
   virtual void SetLabel(DisplayLabel label, std::string_view text) = 0;
   // Repaints the label now, not at the next paint.

@@ -110,8 +110,8 @@ public:
   void SetSaveEnabled(bool enabled) override { save = enabled; }
   [[nodiscard]] bool SaveEnabled() const override { return save; }
   void SetPropertiesEnabled(bool) override {}
-  void SetTimerEnabled(bool enabled) override { timer = enabled; }
-  [[nodiscard]] bool TimerEnabled() const override { return timer; }
+  void SetDisplayTicking(bool enabled) override { timer = enabled; }
+  [[nodiscard]] bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel, std::string_view) override {}
   void RefreshLabel(DisplayLabel) override {}
   void MakeBarImageOpaque() override {}

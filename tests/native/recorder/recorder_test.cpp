@@ -273,11 +273,11 @@ public:
     properties = enabled;
     log_.push_back(enabled ? "btnprop on" : "btnprop off");
   }
-  void SetTimerEnabled(bool enabled) override {
+  void SetDisplayTicking(bool enabled) override {
     timer = enabled;
     log_.push_back(enabled ? "tmEQ on" : "tmEQ off");
   }
-  bool TimerEnabled() const override { return timer; }
+  bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel label, std::string_view text) override {
     labels[label] = text;
     log_.push_back(LabelName(label) + " " + std::string(text));
