@@ -20,18 +20,11 @@
 namespace tarvello::app {
 
 namespace {
-AppWindows g_windows;
-
-template <typename FormClass> std::unique_ptr<FormClass> CreateForm(FormClass *&slot, const char *traceName) {
-  auto form = std::make_unique<FormClass>();
-  slot = form.get();
-  form->Create();
+void CreateForm(ui::Form &form, const char *traceName) {
+  form.Create();
   startup_trace::Step(traceName);
-  return form;
 }
 } // namespace
-
-const AppWindows &Windows() { return g_windows; }
 
 int RunProgram(HINSTANCE instance) {
   // The shared values first: the access values, then the folders.
@@ -53,22 +46,29 @@ int RunProgram(HINSTANCE instance) {
   startup_trace::Step("application window");
 
   try {
-    auto form1 = CreateForm(g_windows.form1, "main window created");
-    auto fmproperties = CreateForm(g_windows.fmproperties, "properties window");
-    auto fmmessage = CreateForm(g_windows.fmmessage, "notice window");
-    auto aboutBox = CreateForm(g_windows.aboutBox, "about window");
-    auto fminstructions = CreateForm(g_windows.fminstructions, "instructions window");
-    auto fmsaved = CreateForm(g_windows.fmsaved, "saved window");
+    // Each window is made after the ones it opens and is given them; making
+    // one creates nothing yet. Their windows are created in a fixed order, the
+    // main window first, and all exist before it is shown.
+    auto fminstructions = std::make_unique<Tfminstructions>();
+    auto fmsaved = std::make_unique<Tfmsaved>();
+    auto fmmessage = std::make_unique<Tfmmessage>();
+    auto fmproperties = std::make_unique<Tfmproperties>();
+    auto aboutBox = std::make_unique<TAboutBox>(*fminstructions);
+    auto form1 = std::make_unique<TForm1>(*fmproperties, *fmmessage, *aboutBox, *fmsaved);
+
+    CreateForm(*form1, "main window created");
+    CreateForm(*fmproperties, "properties window");
+    CreateForm(*fmmessage, "notice window");
+    CreateForm(*aboutBox, "about window");
+    CreateForm(*fminstructions, "instructions window");
+    CreateForm(*fmsaved, "saved window");
 
     form1->Show();
     startup_trace::Step("main window shown and painted");
     startup_trace::Write();
-    const int code = application.Run();
-    g_windows = {};
-    return code;
+    return application.Run();
   } catch (const std::exception &error) {
     win32::ShowApplicationErrorReport(error);
-    g_windows = {};
     return 1;
   }
 }

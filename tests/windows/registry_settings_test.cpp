@@ -41,12 +41,12 @@ struct Target final : settings::SettingsTarget {
   bool ShowVolumeNotice() const override { return showVolumeNotice; }
   bool ShowRecordNotice() const override { return showRecordNotice; }
   std::string LastSavePath() const override { return lastSavePath; }
-  void SetRgpropertiesItemIndex(std::int32_t v) override { itemIndex = v; }
-  void SetUdminPosition(std::int16_t v) override { minutesPosition = v; }
-  void SetUdsecPosition(std::int16_t v) override { secondsPosition = v; }
-  std::int32_t RgpropertiesItemIndex() const override { return itemIndex; }
-  std::int16_t UdminPosition() const override { return minutesPosition; }
-  std::int16_t UdsecPosition() const override { return secondsPosition; }
+  void SetDialogQuality(std::int32_t v) override { itemIndex = v; }
+  void SetDialogMaxMinutes(std::int16_t v) override { minutesPosition = v; }
+  void SetDialogMaxSeconds(std::int16_t v) override { secondsPosition = v; }
+  std::int32_t DialogQuality() const override { return itemIndex; }
+  std::int16_t DialogMaxMinutes() const override { return minutesPosition; }
+  std::int16_t DialogMaxSeconds() const override { return secondsPosition; }
   void ShowRecordSettings() override { ++labelRefreshes; }
 };
 

@@ -1,7 +1,6 @@
 #include "app/dialogs/about.h"
 
 #include "app/dialogs/instructions.h"
-#include "app/startup.h"
 #include "win32/message_boxes.h"
 
 namespace tarvello::app {
@@ -95,7 +94,7 @@ void PictureView::Paint(HDC dc, const RECT &client) {
   picture_.DrawScaled(dc, area);
 }
 
-TAboutBox::TAboutBox()
+TAboutBox::TAboutBox(Tfminstructions &fminstructions)
     : Form({.className = "TAboutBox",
             .name = "AboutBox",
             .caption = "About Tarvello",
@@ -103,6 +102,7 @@ TAboutBox::TAboutBox()
             .clientHeight = 226,
             .border = ui::BorderStyle::Dialog,
             .controlsWhenIdle = true}),
+      fminstructions_(fminstructions),
       Panel1("Panel1", {.outer = ui::Bevel::Lowered, .inner = ui::Bevel::Raised}),
       ProgramIcon("ProgramIcon", Product(), 3), ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),
       Version("Version", Text(L"MS Sans Serif", 13, true)),
@@ -149,7 +149,7 @@ void TAboutBox::Label8Click() { win32::ShellOpen(std::string(kHomePage), "", "")
 void TAboutBox::BitBtn3Click() { win32::ShellOpen(std::string(kUpdatePage), "", ""); }
 
 void TAboutBox::BitBtn1Click() {
-  Windows().fminstructions->ShowModal();
+  fminstructions_.ShowModal();
   Close();
 }
 

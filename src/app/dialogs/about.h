@@ -39,9 +39,12 @@ inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
 } // namespace detail
 using UniqueIcon = win32::UniqueResource<HICON, detail::DestroyIconHandle>;
 
+class Tfminstructions;
+
 class TAboutBox final : public ui::Form {
 public:
-  TAboutBox();
+  // The instructions window it opens must outlive it.
+  explicit TAboutBox(Tfminstructions &fminstructions);
 
 protected:
   void OnCreate() override;
@@ -50,6 +53,8 @@ private:
   void Label8Click();
   void BitBtn3Click();
   void BitBtn1Click();
+
+  Tfminstructions &fminstructions_;
 
   // Borrowed by the buttons and the window: declared first, so they outlive them.
   win32::UniqueGdi<HBITMAP> updatePicture_;

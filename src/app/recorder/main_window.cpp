@@ -5,7 +5,6 @@
 #include "app/dialogs/properties.h"
 #include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
-#include "app/startup.h"
 #include "app/startup_trace.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -56,7 +55,7 @@ COLORREF ToColorref(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
 
 } // namespace
 
-TForm1::TForm1()
+TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &aboutBox, Tfmsaved &fmsaved)
     : Form(ui::FormSpec{.className = "TForm1",
                         .name = "Form1",
                         .caption = "Tarvello",
@@ -66,6 +65,7 @@ TForm1::TForm1()
                         .minimizeBox = true,
                         .position = std::nullopt,
                         .fontHeight = 11}),
+      fmproperties_(fmproperties), fmmessage_(fmmessage), aboutBox_(aboutBox), fmsaved_(fmsaved),
       Panel2("Panel2", {}), btnsave("btnsave", pictures::Save(), "Save current sound to file"),
       btnprop("btnprop", pictures::Properties(), "Set recorder properties"),
       SpeedButton2("SpeedButton2", pictures::Volume(), "Show volume control"),
@@ -89,7 +89,7 @@ TForm1::TForm1()
                   .tooLongCaption = "File name too long",
                   .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                                     "name or a folder with a shorter path."}),
-      recorder_(device_, *this, *this, *this, notices_, win32::CurrentTempRecordingFile()),
+      recorder_(device_, *this, *this, *this, fmmessage_, win32::CurrentTempRecordingFile()),
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {
@@ -142,12 +142,12 @@ void TForm1::CreateControls() {
   Label5.Create(form, 216, 184, 0, 0, "RECORD");
 
   tmEQ.SetInterval(125);
-  tmEQ.OnTimer = [this] { recorder_.tmEQTimer(); };
+  tmEQ.OnTimer = [this] { recorder_.ShowTick(); };
 
   mpRecorder.SetBar(&bar_);
   device_.SetOwner(mpRecorder.Handle());
   mpRecorder.OnDeviceNotify = [this](WPARAM outcome, LPARAM deviceId) {
-    recorder_.mpRecorderNotify(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
+    recorder_.CommandEnded(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
   };
   SetFocus(mpRecorder.Handle());
 
@@ -173,7 +173,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  recorder_.FormShow();
+  recorder_.StartUp();
   startup_trace::Step("template and device open");
 }
 
@@ -181,8 +181,8 @@ void TForm1::FormShow() {
 
 void TForm1::btnsaveClick() {
   recorder_.StopRecorder();
-  if (!recorder_.LastSavePath.empty()) {
-    sdrecorder.SetInitialDir(recorder_.LastSavePath);
+  if (!recorder_.LastSavePath().empty()) {
+    sdrecorder.SetInitialDir(recorder_.LastSavePath());
   }
   if (!sdrecorder.Execute(Handle())) {
     return;
@@ -208,10 +208,9 @@ bool TForm1::SaveRecording() {
   application.SetBusyCursor(true);
 
   bool result = true;
-  if (!recorder_.DeviceReady) {
+  if (!recorder_.DeviceReady()) {
     return result;
   }
-  Tfmsaved &fmsaved = *Windows().fmsaved;
   bool deviceSaved = false;
   // A file that another program held at the last open may be free again.
   recorder_.ReopenIfClosed();
@@ -224,7 +223,7 @@ bool TForm1::SaveRecording() {
   if (!deviceSaved) {
     // The take stays where it is: nothing is copied, and a close waiting on
     // this save does not go ahead.
-    fmsaved.Report("Device error", "Your wave file could not been saved!", false);
+    fmsaved_.Report("Device error", "Your wave file could not been saved!", false);
     return false;
   }
   application.SetBusyCursor(true);
@@ -232,11 +231,11 @@ bool TForm1::SaveRecording() {
   const std::string temp = win32::CurrentTempRecordingFile();
   if (win32::CopyReplacing(temp, target)) {
     application.SetBusyCursor(true);
-    recorder_.LastSavePath = target.substr(0, target.rfind('\\') + 1);
+    recorder_.SetLastSavePath(target.substr(0, target.rfind('\\') + 1));
     btnsave.SetEnabled(false);
-    fmsaved.Report("File saved", "Your wave file has now been saved.", true);
+    fmsaved_.Report("File saved", "Your wave file has now been saved.", true);
   } else {
-    fmsaved.Report("File error", "Your wave file could not been saved!", false);
+    fmsaved_.Report("File error", "Your wave file could not been saved!", false);
     result = false;
   }
   return result;
@@ -255,8 +254,8 @@ bool TForm1::OfferEarlierTake() {
   // The take stays in the file whatever comes next; a cancelled or failed save
   // leaves it there as a take not yet saved.
   if (recorder_.OpenRecordingFile()) {
-    if (!recorder_.LastSavePath.empty()) {
-      sdrecorder.SetInitialDir(recorder_.LastSavePath);
+    if (!recorder_.LastSavePath().empty()) {
+      sdrecorder.SetInitialDir(recorder_.LastSavePath());
     }
     if (sdrecorder.Execute(Handle())) {
       SaveRecording();
@@ -270,7 +269,7 @@ bool TForm1::OfferEarlierTake() {
 void TForm1::btncloseClick() { Close(); }
 
 void TForm1::FormCloseQuery(bool &canClose) {
-  if (recorder_.Recording) {
+  if (recorder_.Recording()) {
     win32::WarningBox("Recording",
                       "The Tarvello is still recording and can not close! Please\nstop the recorder "
                       "first and then close the program.");
@@ -285,7 +284,7 @@ void TForm1::FormCloseQuery(bool &canClose) {
     canClose = sdrecorder.Execute(Handle()) && SaveRecording();
   }
   if (canClose) {
-    if (recorder_.DeviceReady) {
+    if (recorder_.DeviceReady()) {
       try {
         device_.Close();
       } catch (const EMCIDeviceError &) {
@@ -311,20 +310,18 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
 
 void TForm1::btnpropClick() {
-  Tfmproperties &fmproperties = *Windows().fmproperties;
-  if (fmproperties.ShowModal() == ui::mrOk) {
-    if (fmproperties.ResetDefaultMessages()) {
-      recorder_.ShowVolumeNotice = true;
-      recorder_.ShowRecordNotice = true;
+  if (fmproperties_.ShowModal() == ui::mrOk) {
+    if (fmproperties_.ResetDefaultMessages()) {
+      recorder_.ShowNoticesAgain();
     }
     SaveSettings();
   }
   LoadSettings();
-  fmproperties.ClearResetDefaultMessages();
+  fmproperties_.ClearResetDefaultMessages();
 }
 
 void TForm1::SpeedButton2Click() {
-  if (recorder_.Recording && !AskNotice(notices_, kVolumeNotice, recorder_.ShowVolumeNotice)) {
+  if (!recorder_.MayOpenVolumeControl()) {
     return;
   }
   // The volume control of older systems first, then that of the later ones.
@@ -337,14 +334,14 @@ void TForm1::SpeedButton2Click() {
   win32::WarningBox("Volume control", "No volume control program was found on this computer.");
 }
 
-void TForm1::SpeedButton1Click() { Windows().aboutBox->ShowModal(); }
+void TForm1::SpeedButton1Click() { aboutBox_.ShowModal(); }
 
-void TForm1::SetRgpropertiesItemIndex(std::int32_t index) { Windows().fmproperties->SetQualityIndex(index); }
-void TForm1::SetUdminPosition(std::int16_t minutes) { Windows().fmproperties->SetMinutesPosition(minutes); }
-void TForm1::SetUdsecPosition(std::int16_t seconds) { Windows().fmproperties->SetSecondsPosition(seconds); }
-std::int32_t TForm1::RgpropertiesItemIndex() const { return Windows().fmproperties->QualityIndex(); }
-std::int16_t TForm1::UdminPosition() const { return Windows().fmproperties->MinutesPosition(); }
-std::int16_t TForm1::UdsecPosition() const { return Windows().fmproperties->SecondsPosition(); }
+void TForm1::SetDialogQuality(std::int32_t index) { fmproperties_.SetQualityIndex(index); }
+void TForm1::SetDialogMaxMinutes(std::int16_t minutes) { fmproperties_.SetMinutesPosition(minutes); }
+void TForm1::SetDialogMaxSeconds(std::int16_t seconds) { fmproperties_.SetSecondsPosition(seconds); }
+std::int32_t TForm1::DialogQuality() const { return fmproperties_.QualityIndex(); }
+std::int16_t TForm1::DialogMaxMinutes() const { return fmproperties_.MinutesPosition(); }
+std::int16_t TForm1::DialogMaxSeconds() const { return fmproperties_.SecondsPosition(); }
 
 // --- The controls as the recorder drives them ---
 
@@ -365,17 +362,17 @@ void TForm1::SetBarSize(int width, int height) { mpRecorder.SetBounds({11, 159, 
 
 ui::Label &TForm1::DisplayLabelControl(DisplayLabel label) {
   switch (label) {
-  case DisplayLabel::lblss:
+  case DisplayLabel::ElapsedSeconds:
     return lblss;
-  case DisplayLabel::lblmm:
+  case DisplayLabel::ElapsedMinutes:
     return lblmm;
-  case DisplayLabel::lblmmin:
+  case DisplayLabel::MaxMinutes:
     return lblmmin;
-  case DisplayLabel::lblmsec:
+  case DisplayLabel::MaxSeconds:
     return lblmsec;
-  case DisplayLabel::lblquality:
+  case DisplayLabel::Quality:
     return lblquality;
-  case DisplayLabel::lblstereo:
+  case DisplayLabel::Channels:
     break;
   }
   return lblstereo;
@@ -400,14 +397,5 @@ bool TForm1::ExtractResourceToFile(const std::string &name, const std::string &t
                                    const std::string &path) {
   return win32::ExtractResourceToFile(name, type, path);
 }
-
-// --- The notice window ---
-
-void NoticeWindow::SetWarning(std::string_view text) { Windows().fmmessage->SetWarning(text); }
-void NoticeWindow::SetQuestion(std::string_view text) { Windows().fmmessage->SetQuestion(text); }
-void NoticeWindow::SetCaption(std::string_view text) { Windows().fmmessage->SetCaption(text); }
-void NoticeWindow::SetDoNotShowAgain(bool ticked) { Windows().fmmessage->SetDoNotShowAgain(ticked); }
-bool NoticeWindow::DoNotShowAgain() const { return Windows().fmmessage->DoNotShowAgain(); }
-ModalResult NoticeWindow::ShowModal() { return Windows().fmmessage->ShowModal(); }
 
 } // namespace tarvello::app

@@ -18,16 +18,9 @@
 
 namespace tarvello::app {
 
-// The notice window, reached when it is used: it is created after the main window.
-class NoticeWindow final : public NoticeDialog {
-public:
-  void SetWarning(std::string_view text) override;
-  void SetQuestion(std::string_view text) override;
-  void SetCaption(std::string_view text) override;
-  void SetDoNotShowAgain(bool ticked) override;
-  [[nodiscard]] bool DoNotShowAgain() const override;
-  ModalResult ShowModal() override;
-};
+class Tfmproperties;
+class TAboutBox;
+class Tfmsaved;
 
 class TForm1 final : public ui::Form,
                      private RecorderWindow,
@@ -35,7 +28,9 @@ class TForm1 final : public ui::Form,
                      private TemplateWriter,
                      private settings::SettingsTarget {
 public:
-  TForm1();
+  // The windows it opens, made before it: each must outlive it. Their own
+  // windows may be created after this one's, but before it is shown.
+  TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &aboutBox, Tfmsaved &fmsaved);
 
 protected:
   void OnCreate() override;
@@ -72,8 +67,8 @@ private:
   void SetSaveEnabled(bool enabled) override { btnsave.SetEnabled(enabled); }
   [[nodiscard]] bool SaveEnabled() const override { return btnsave.Enabled(); }
   void SetPropertiesEnabled(bool enabled) override { btnprop.SetEnabled(enabled); }
-  void SetTimerEnabled(bool enabled) override { tmEQ.SetEnabled(enabled); }
-  [[nodiscard]] bool TimerEnabled() const override { return tmEQ.Enabled(); }
+  void SetDisplayTicking(bool ticking) override { tmEQ.SetEnabled(ticking); }
+  [[nodiscard]] bool DisplayTicking() const override { return tmEQ.Enabled(); }
   void SetLabel(DisplayLabel label, std::string_view text) override;
   void RefreshLabel(DisplayLabel label) override;
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
@@ -91,25 +86,31 @@ private:
   bool ExtractResourceToFile(const std::string &name, const std::string &type,
                              const std::string &path) override;
 
-  // SettingsTarget: the recorder's settings fields and the properties dialog.
-  void SetQuality(std::int32_t quality) override { recorder_.Quality = quality; }
-  void SetMaxMinutes(std::int32_t minutes) override { recorder_.MaxMinutes = minutes; }
-  void SetMaxSeconds(std::int32_t seconds) override { recorder_.MaxSeconds = seconds; }
-  void SetShowVolumeNotice(bool show) override { recorder_.ShowVolumeNotice = show; }
-  void SetShowRecordNotice(bool show) override { recorder_.ShowRecordNotice = show; }
-  void SetLastSavePath(const std::string &folder) override { recorder_.LastSavePath = folder; }
-  [[nodiscard]] bool ShowVolumeNotice() const override { return recorder_.ShowVolumeNotice; }
-  [[nodiscard]] bool ShowRecordNotice() const override { return recorder_.ShowRecordNotice; }
-  [[nodiscard]] std::string LastSavePath() const override { return recorder_.LastSavePath; }
-  void SetRgpropertiesItemIndex(std::int32_t index) override;
-  void SetUdminPosition(std::int16_t minutes) override;
-  void SetUdsecPosition(std::int16_t seconds) override;
-  [[nodiscard]] std::int32_t RgpropertiesItemIndex() const override;
-  [[nodiscard]] std::int16_t UdminPosition() const override;
-  [[nodiscard]] std::int16_t UdsecPosition() const override;
+  // SettingsTarget: the recorder's settings and the properties dialog.
+  void SetQuality(std::int32_t quality) override { recorder_.SetQuality(quality); }
+  void SetMaxMinutes(std::int32_t minutes) override { recorder_.SetMaxMinutes(minutes); }
+  void SetMaxSeconds(std::int32_t seconds) override { recorder_.SetMaxSeconds(seconds); }
+  void SetShowVolumeNotice(bool show) override { recorder_.SetShowVolumeNotice(show); }
+  void SetShowRecordNotice(bool show) override { recorder_.SetShowRecordNotice(show); }
+  void SetLastSavePath(const std::string &folder) override { recorder_.SetLastSavePath(folder); }
+  [[nodiscard]] bool ShowVolumeNotice() const override { return recorder_.ShowVolumeNotice(); }
+  [[nodiscard]] bool ShowRecordNotice() const override { return recorder_.ShowRecordNotice(); }
+  [[nodiscard]] std::string LastSavePath() const override { return recorder_.LastSavePath(); }
+  void SetDialogQuality(std::int32_t index) override;
+  void SetDialogMaxMinutes(std::int16_t minutes) override;
+  void SetDialogMaxSeconds(std::int16_t seconds) override;
+  [[nodiscard]] std::int32_t DialogQuality() const override;
+  [[nodiscard]] std::int16_t DialogMaxMinutes() const override;
+  [[nodiscard]] std::int16_t DialogMaxSeconds() const override;
   void ShowRecordSettings() override { recorder_.ShowRecordSettings(); }
 
   ui::Label &DisplayLabelControl(DisplayLabel label);
+
+  // The other windows, borrowed.
+  Tfmproperties &fmproperties_;
+  NoticeDialog &fmmessage_;
+  TAboutBox &aboutBox_;
+  Tfmsaved &fmsaved_;
 
   // The toolbar.
   ui::Panel Panel2;
@@ -152,7 +153,6 @@ private:
   ui::Timer tmEQ;
   ui::SaveDialog sdrecorder;
 
-  NoticeWindow notices_;
   win32::RegistrySettingsStore settingsStore_;
   win32::WinmmWaveDevice device_;
   Recorder recorder_;

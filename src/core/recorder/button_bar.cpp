@@ -14,7 +14,7 @@ bool BarButtons::Has(BarButton button) const {
   return false;
 }
 
-MediaPlayerBar::MediaPlayerBar(WaveDevice &device, BarClickHandler &handler)
+MediaPlayerBar::MediaPlayerBar(WaveDevice &device, BarPressHandler &handler)
     : device_(device), handler_(handler) {}
 
 std::optional<BarButton> MediaPlayerBar::ShownPressed() const {
@@ -91,9 +91,9 @@ void MediaPlayerBar::KeyUp(BarKey key) {
 }
 
 void MediaPlayerBar::Press(BarButton button) {
-  bool DoDefault = true;
-  handler_.mpRecorderClick(button, DoDefault);
-  if (!DoDefault) {
+  bool runBarAction = true;
+  handler_.PressButton(button, runBarAction);
+  if (!runBarAction) {
     return;
   }
   switch (button) {

@@ -1,6 +1,6 @@
 #pragma once
-// The rules of the media-player bar mpRecorder: which of its three buttons may
-// be pressed, what counts as a press, and the click event with the bar's own
+// The rules of the main window's button bar: which of its three buttons may be
+// pressed, what counts as a press, and the press handler with the bar's own
 // device action after it. The widget paints from this state and feeds it input.
 
 #include <array>
@@ -28,11 +28,11 @@ inline constexpr BarButtons kInitialButtons{.record = true};            // at st
 inline constexpr BarButtons kBusyButtons{.stop = true};                 // recording or playing
 inline constexpr BarButtons kIdleButtons{.play = true, .record = true}; // stopped after a run
 
-// Receives a counted press. Clearing DoDefault stops the bar's own action.
-class BarClickHandler {
+// Receives a counted press. Clearing runBarAction stops the bar's own action.
+class BarPressHandler {
 public:
-  virtual ~BarClickHandler() = default;
-  virtual void mpRecorderClick(BarButton Button, bool &DoDefault) = 0;
+  virtual ~BarPressHandler() = default;
+  virtual void PressButton(BarButton button, bool &runBarAction) = 0;
 };
 
 // Keys the bar acts on; the widget passes no others.
@@ -47,7 +47,7 @@ public:
   static constexpr int kButtonWidth = 93;
 
   // Both must outlive the bar. Starts with kInitialButtons and the focus on Play.
-  MediaPlayerBar(WaveDevice &device, BarClickHandler &handler);
+  MediaPlayerBar(WaveDevice &device, BarPressHandler &handler);
 
   void SetEnabled(BarButtons buttons) { enabled_ = buttons; }
   [[nodiscard]] BarButtons Enabled() const { return enabled_; }
@@ -72,7 +72,7 @@ public:
   void KeyDown(BarKey key);
   void KeyUp(BarKey key);
 
-  // A counted press: raises the click event with DoDefault true and, when the
+  // A counted press: calls the handler with runBarAction true and, when the
   // handler leaves it true, performs the button's own device action (Play: Play,
   // Stop: Stop, Record: StartRecording). Errors from either pass to the caller.
   void Press(BarButton button);
@@ -83,7 +83,7 @@ public:
 
 private:
   WaveDevice &device_;
-  BarClickHandler &handler_;
+  BarPressHandler &handler_;
   BarButtons enabled_ = kInitialButtons;
   BarButton focused_ = BarButton::Play;
   std::optional<BarButton> mouseHeld_;

@@ -69,47 +69,47 @@ std::string_view RunEndText(RunEnd end, bool recording) {
          "can be played and saved.";
 }
 
-void Recorder::FormShow() {
+void Recorder::StartUp() {
   window_.LoadSettings();
   if (!window_.OfferEarlierTake()) {
     PrepareRecording();
   }
-  BarPhase = 1;
+  barPhase_ = 1;
   window_.MakeBarImageOpaque();
   window_.SetBarSize(MediaPlayerBar::kWidth, MediaPlayerBar::kHeight);
-  TickCount = 0;
-  Minutes = 0;
-  Recording = false;
+  tickCount_ = 0;
+  minutes_ = 0;
+  recording_ = false;
 }
 
-void Recorder::mpRecorderClick(BarButton Button, bool &DoDefault) {
-  switch (Button) {
+void Recorder::PressButton(BarButton button, bool &runBarAction) {
+  switch (button) {
   case BarButton::Record:
-    RecordBranch(DoDefault);
+    RecordBranch(runBarAction);
     break;
   case BarButton::Stop:
-    StopBranch(DoDefault);
+    StopBranch(runBarAction);
     break;
   case BarButton::Play:
-    PlayBranch(DoDefault);
+    PlayBranch(runBarAction);
     break;
   }
 }
 
-void Recorder::RecordBranch(bool &DoDefault) {
-  if (!AskNotice(notices_, kRecordNotice, ShowRecordNotice)) {
-    DoDefault = false;
+void Recorder::RecordBranch(bool &runBarAction) {
+  if (!AskNotice(notices_, kRecordNotice, showRecordNotice_)) {
+    runBarAction = false;
     return;
   }
   if (!device_.HasInput()) {
     // Nothing could be recorded: the take in the file stays as it is.
-    DoDefault = false;
+    runBarAction = false;
     window_.ShowProblem(kNoInputCaption, kNoInputText);
     return;
   }
   const bool unsavedTake = window_.SaveEnabled();
   window_.SetSaveEnabled(false);
-  Recording = true;
+  recording_ = true;
   window_.SetPropertiesEnabled(false);
   // Leaves a state that can be stopped and closed; a take that no fresh
   // template replaced is still in the file and still to be saved.
@@ -130,7 +130,7 @@ void Recorder::RecordBranch(bool &DoDefault) {
     failed();
     throw EMCIDeviceError(std::string(kNoDeviceOpen));
   }
-  // The device is open, so DeviceReady holds.
+  // The device is open, so it counts as ready.
   try {
     device_.SetNotify(false);
     device_.StartRecording();
@@ -139,50 +139,50 @@ void Recorder::RecordBranch(bool &DoDefault) {
   }
   if (device_.ErrorCode() != 0) {
     // The sound input refused to start.
-    DoDefault = false;
+    runBarAction = false;
     failed();
     window_.ShowProblem(kNoInputCaption, kNoInputText);
     return;
   }
-  window_.SetTimerEnabled(true);
+  window_.SetDisplayTicking(true);
   window_.SetActionBackground(kRed);
   window_.SetActionTextColour(kWhite);
   window_.SetActionCaption("RECORDING");
   // The bar's own StartRecording follows and asks for the notification.
 }
 
-void Recorder::StopBranch(bool &DoDefault) {
-  if (Recording) {
+void Recorder::StopBranch(bool &runBarAction) {
+  if (recording_) {
     window_.SetSaveEnabled(true);
   }
   StopRecorder();
   if (!device_.IsOpen()) {
     // The bar's own Stop would only raise "No MCI device open".
-    DoDefault = false;
+    runBarAction = false;
   }
 }
 
-void Recorder::PlayBranch(bool &DoDefault) {
-  if (DeviceReady && !device_.HasOutput()) {
-    DoDefault = false;
+void Recorder::PlayBranch(bool &runBarAction) {
+  if (deviceReady_ && !device_.HasOutput()) {
+    runBarAction = false;
     window_.ShowProblem(kNoOutputCaption, kNoOutputText);
     return;
   }
-  if (DeviceReady && !ReopenIfClosed()) {
+  if (deviceReady_ && !ReopenIfClosed()) {
     // The recording file cannot be opened: nothing plays, and the bar offers
     // what can still be done.
-    DoDefault = false;
+    runBarAction = false;
     StopRecorder();
     window_.ShowProblem(kFileInUseCaption, kFileInUseText);
     return;
   }
   window_.SetPropertiesEnabled(false);
-  // MaxMinutes and MaxSeconds stay as loaded: the playback limit is applied by
+  // The maximum time stays as loaded: the playback limit is applied by
   // UpdateElapsedTime while no recording runs.
   window_.SetActionTextColour(kWhite);
   window_.SetActionCaption("PLAYING");
-  window_.SetTimerEnabled(true);
-  if (DeviceReady) {
+  window_.SetDisplayTicking(true);
+  if (deviceReady_) {
     try {
       device_.SetNotify(false);
       window_.SetBarEnabled(kBusyButtons);
@@ -193,22 +193,20 @@ void Recorder::PlayBranch(bool &DoDefault) {
     }
     if (device_.ErrorCode() != 0) {
       // The sound output refused to start.
-      DoDefault = false;
+      runBarAction = false;
       StopRecorder();
       window_.ShowProblem(kNoOutputCaption, kNoOutputText);
     }
   }
 }
 
-void Recorder::mpRecorderNotify() { StopRecorder(); }
-
-void Recorder::mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId) {
+void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
   if (deviceId != device_.DeviceId()) {
     return; // an earlier run's: the current one goes on
   }
-  // Stop and the automatic stop end Recording before the device hears of it;
+  // Stop and the automatic stop end the recording before the device hears of it;
   // a recording still going was ended by the device itself.
-  const bool endedByDevice = Recording;
+  const bool endedByDevice = recording_;
   StopRecorder();
   if (endedByDevice) {
     if (device_.HoldsSound()) {
@@ -220,6 +218,15 @@ void Recorder::mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId) {
   }
 }
 
+void Recorder::ShowNoticesAgain() {
+  showVolumeNotice_ = true;
+  showRecordNotice_ = true;
+}
+
+bool Recorder::MayOpenVolumeControl() {
+  return !recording_ || AskNotice(notices_, kVolumeNotice, showVolumeNotice_);
+}
+
 BarButtons Recorder::IdleButtons() const {
   // A device that could not be opened again may still have an unsaved take in
   // its file: Play tries the file again.
@@ -228,12 +235,12 @@ BarButtons Recorder::IdleButtons() const {
 }
 
 void Recorder::StopRecorder() {
-  Recording = false;
+  recording_ = false;
   window_.SetPropertiesEnabled(true);
-  window_.SetTimerEnabled(false);
-  TickCount = 0;
-  Minutes = 0;
-  if (DeviceReady) {
+  window_.SetDisplayTicking(false);
+  tickCount_ = 0;
+  minutes_ = 0;
+  if (deviceReady_) {
     try {
       device_.SetNotify(false);
       device_.Stop();
@@ -253,14 +260,14 @@ void Recorder::PrepareRecording() {
   templateWritten_ = false;
   try {
     device_.Close();
-    if (const auto name = TemplateRequestName(Quality)) {
+    if (const auto name = TemplateRequestName(quality_)) {
       // A template that could not be written is not looked at: the open below
       // decides whether a recording can start.
       templateWritten_ = templates_.ExtractResourceToFile(*name, "music", tempRecordingFile_);
     }
     device_.SetFileName(tempRecordingFile_);
     device_.Open();
-    DeviceReady = true;
+    deviceReady_ = true;
     device_.SetNotify(false);
   } catch (const EMCIDeviceError &) {
   }
@@ -287,7 +294,7 @@ bool Recorder::OpenDeviceOnRecordingFile() {
   try {
     device_.SetFileName(tempRecordingFile_);
     device_.Open();
-    DeviceReady = true;
+    deviceReady_ = true;
     device_.SetNotify(false);
   } catch (const EMCIDeviceError &) {
     return false;
@@ -295,12 +302,12 @@ bool Recorder::OpenDeviceOnRecordingFile() {
   return true;
 }
 
-void Recorder::tmEQTimer() {
-  TickCount = Incremented(TickCount);
-  BarPhase = BarPhase == 1 ? 2 : 1;
+void Recorder::ShowTick() {
+  tickCount_ = Incremented(tickCount_);
+  barPhase_ = barPhase_ == 1 ? 2 : 1;
   canvas_.SetPenWidth(kBarPenWidth);
   // Each tick blanks the previous tick's bars and draws new ones in between.
-  if (BarPhase == 1) {
+  if (barPhase_ == 1) {
     DrawBar(kFirstColumn);
     for (int j = 0; j < 12; ++j) {
       DrawBlank(14 + 20 * j);
@@ -335,35 +342,35 @@ void Recorder::PickBarColour() {
 }
 
 void Recorder::UpdateElapsedTime() {
-  const std::int32_t seconds = TickCount / kTicksPerSecond;
+  const std::int32_t seconds = tickCount_ / kTicksPerSecond;
   const std::string secondsText = TwoDigits(seconds);
-  const std::string minutesText = TwoDigits(Minutes);
+  const std::string minutesText = TwoDigits(minutes_);
   // The 480th tick of a minute reaches 60 seconds: the clock holds "59" until
   // the roll-over shows the new minute.
   if (secondsText != "60") {
-    window_.SetLabel(DisplayLabel::lblss, secondsText);
+    window_.SetLabel(DisplayLabel::ElapsedSeconds, secondsText);
   }
-  window_.SetLabel(DisplayLabel::lblmm, minutesText);
-  window_.RefreshLabel(DisplayLabel::lblss);
-  window_.RefreshLabel(DisplayLabel::lblmm);
+  window_.SetLabel(DisplayLabel::ElapsedMinutes, minutesText);
+  window_.RefreshLabel(DisplayLabel::ElapsedSeconds);
+  window_.RefreshLabel(DisplayLabel::ElapsedMinutes);
 
   // A playback runs to its own limit; a recording to the maximum time the
   // labels show. Each part is compared on its own.
-  const std::int32_t maxMinutes = Recording ? MaxMinutes : kPlaybackMaxMinutes;
-  const std::int32_t maxSeconds = Recording ? MaxSeconds : kPlaybackMaxSeconds;
-  if (Minutes >= maxMinutes && seconds >= maxSeconds) {
-    window_.SetTimerEnabled(false);
-    window_.SetLabel(DisplayLabel::lblss, secondsText);
-    window_.SetLabel(DisplayLabel::lblmm, minutesText);
-    window_.RefreshLabel(DisplayLabel::lblss);
-    window_.RefreshLabel(DisplayLabel::lblmm);
-    bool DoDefault = false;
-    mpRecorderClick(BarButton::Stop, DoDefault);
+  const std::int32_t maxMinutes = recording_ ? maxMinutes_ : kPlaybackMaxMinutes;
+  const std::int32_t maxSeconds = recording_ ? maxSeconds_ : kPlaybackMaxSeconds;
+  if (minutes_ >= maxMinutes && seconds >= maxSeconds) {
+    window_.SetDisplayTicking(false);
+    window_.SetLabel(DisplayLabel::ElapsedSeconds, secondsText);
+    window_.SetLabel(DisplayLabel::ElapsedMinutes, minutesText);
+    window_.RefreshLabel(DisplayLabel::ElapsedSeconds);
+    window_.RefreshLabel(DisplayLabel::ElapsedMinutes);
+    bool runBarAction = false;
+    PressButton(BarButton::Stop, runBarAction);
   }
 
-  if (window_.TimerEnabled() && seconds > 59) {
-    Minutes = Incremented(Minutes);
-    TickCount = 0;
+  if (window_.DisplayTicking() && seconds > 59) {
+    minutes_ = Incremented(minutes_);
+    tickCount_ = 0;
   }
 }
 
@@ -379,10 +386,10 @@ void Recorder::ClearBars() {
 }
 
 void Recorder::ShowRecordSettings() {
-  window_.SetLabel(DisplayLabel::lblmsec, TwoDigits(MaxSeconds));
-  window_.SetLabel(DisplayLabel::lblmmin, TwoDigits(MaxMinutes));
-  window_.SetLabel(DisplayLabel::lblstereo, ChannelText(Quality));
-  window_.SetLabel(DisplayLabel::lblquality, QualityText(Quality));
+  window_.SetLabel(DisplayLabel::MaxSeconds, TwoDigits(maxSeconds_));
+  window_.SetLabel(DisplayLabel::MaxMinutes, TwoDigits(maxMinutes_));
+  window_.SetLabel(DisplayLabel::Channels, ChannelText(quality_));
+  window_.SetLabel(DisplayLabel::Quality, QualityText(quality_));
 }
 
 } // namespace tarvello

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/presets.h"
 #include "core/recorder/button_bar.h"
@@ -38,22 +39,21 @@ inline constexpr Rgb kBarColours[8] = {
     {255, 255, 255}, // white
 };
 
-// Labels of the display panel that the recorder writes.
-enum class DisplayLabel { lblss, lblmm, lblmmin, lblmsec, lblquality, lblstereo };
+// The texts of the display that the recorder writes: the elapsed clock, the
+// maximum record time, and the quality and channels of the preset.
+enum class DisplayLabel { ElapsedSeconds, ElapsedMinutes, MaxMinutes, MaxSeconds, Quality, Channels };
 
 // The main window's controls as the recorder drives them.
 class RecorderWindow {
 public:
   virtual ~RecorderWindow() = default;
 
-  // Reads the stored settings into the recorder's settings fields (Quality,
-  // MaxMinutes, MaxSeconds, ShowVolumeNotice, ShowRecordNotice, LastSavePath),
-  // and into the properties dialog, then calls Recorder::ShowRecordSettings as
-  // its last step. Until the settings store exists, the fields keep the
-  // defaults they start with and this only calls ShowRecordSettings.
+  // Reads the stored settings into the recorder's settings (quality, maximum
+  // time, the two notice switches, the folder of the last save) and into the
+  // properties dialog, then calls Recorder::ShowRecordSettings as its last step.
   virtual void LoadSettings() = 0;
 
-  // The status label lbaction.
+  // The status text: "RECORDING", "PLAYING" or "STOPPED".
   virtual void SetActionCaption(std::string_view caption) = 0;
   virtual void SetActionTextColour(Rgb colour) = 0;
   virtual void SetActionBackground(Rgb colour) = 0;
@@ -63,21 +63,21 @@ public:
   // The bar's size: MediaPlayerBar::kWidth x kHeight.
   virtual void SetBarSize(int width, int height) = 0;
 
-  // Toolbar buttons btnsave and btnprop. An enabled btnsave marks a take not
-  // yet saved (saving and closing read it).
+  // The toolbar's save and properties buttons. An enabled save button marks a
+  // take not yet saved (saving and closing read it).
   virtual void SetSaveEnabled(bool enabled) = 0;
   [[nodiscard]] virtual bool SaveEnabled() const = 0;
   virtual void SetPropertiesEnabled(bool enabled) = 0;
 
-  // The display timer tmEQ (125 ms; each tick calls Recorder::tmEQTimer).
-  virtual void SetTimerEnabled(bool enabled) = 0;
-  [[nodiscard]] virtual bool TimerEnabled() const = 0;
+  // Whether the display ticks: every 125 ms a tick calls Recorder::ShowTick.
+  virtual void SetDisplayTicking(bool ticking) = 0;
+  [[nodiscard]] virtual bool DisplayTicking() const = 0;
 
   virtual void SetLabel(DisplayLabel label, std::string_view text) = 0;
   // Repaints the label now, not at the next paint.
   virtual void RefreshLabel(DisplayLabel label) = 0;
 
-  // The bar image imeq repaints without painting its background first.
+  // The bar image repaints without painting its background first.
   virtual void MakeBarImageOpaque() = 0;
 
   // Tells the user what went wrong with the sound device or the recording file.
@@ -88,7 +88,7 @@ public:
   virtual bool OfferEarlierTake() { return false; }
 };
 
-// The canvas of the bar image imeq: a 250 x 46 bitmap, black at start, drawn with
+// The canvas of the bar image: a 250 x 46 bitmap, black at start, drawn with
 // a solid pen. Lines of width 5 have rounded ends.
 class BarCanvas {
 public:
@@ -137,51 +137,63 @@ inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
 // Why a recording or playback that the device ended by itself stopped.
 std::string_view RunEndText(RunEnd end, bool recording);
 
-class Recorder final : public BarClickHandler {
+class Recorder final : public BarPressHandler {
 public:
   // Everything passed in must outlive the recorder. tempRecordingFile is the one
   // file the device records into.
   Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, TemplateWriter &templates,
            NoticeDialog &notices, std::string tempRecordingFile);
 
-  // Settings, loaded by RecorderWindow::LoadSettings; other parts of the window
-  // change them too (the notices answered, the folder of the last save).
-  int Quality = kDefaultQuality;
-  int MaxMinutes = kDefaultMaxMinutes;
-  int MaxSeconds = kDefaultMaxSeconds;
-  bool ShowVolumeNotice = true;
-  bool ShowRecordNotice = true;
-  std::string LastSavePath;
+  // The settings, set by RecorderWindow::LoadSettings; the notices answered and
+  // the folder of the last save change them too.
+  [[nodiscard]] int Quality() const { return quality_; }
+  [[nodiscard]] int MaxMinutes() const { return maxMinutes_; }
+  [[nodiscard]] int MaxSeconds() const { return maxSeconds_; }
+  [[nodiscard]] bool ShowVolumeNotice() const { return showVolumeNotice_; }
+  [[nodiscard]] bool ShowRecordNotice() const { return showRecordNotice_; }
+  [[nodiscard]] const std::string &LastSavePath() const { return lastSavePath_; }
+  void SetQuality(int quality) { quality_ = quality; }
+  void SetMaxMinutes(int minutes) { maxMinutes_ = minutes; }
+  void SetMaxSeconds(int seconds) { maxSeconds_ = seconds; }
+  void SetShowVolumeNotice(bool show) { showVolumeNotice_ = show; }
+  void SetShowRecordNotice(bool show) { showRecordNotice_ = show; }
+  // The folder the next save starts in.
+  void SetLastSavePath(std::string folder) { lastSavePath_ = std::move(folder); }
+  // Both notices are asked again, ticked "Do not show this message again!" or not.
+  void ShowNoticesAgain();
 
-  // Recorder state. Recording is true exactly while a recording runs; DeviceReady
-  // once the device has been opened on the recording file.
-  bool Recording = false;
-  bool DeviceReady = false;
+  // Recording is true exactly while a recording runs; DeviceReady once the
+  // device has been opened on the recording file.
+  [[nodiscard]] bool Recording() const { return recording_; }
+  [[nodiscard]] bool DeviceReady() const { return deviceReady_; }
   // Activity display: which set of columns gets bars (1 or 2), ticks in the
   // current minute, whole minutes. Signed 32-bit; an overflow raises EIntOverflow.
-  std::int32_t BarPhase = 0;
-  std::int32_t TickCount = 0;
-  std::int32_t Minutes = 0;
+  [[nodiscard]] std::int32_t BarPhase() const { return barPhase_; }
+  [[nodiscard]] std::int32_t TickCount() const { return tickCount_; }
+  [[nodiscard]] std::int32_t Minutes() const { return minutes_; }
 
-  // The window's show step at start-up: loads the settings, prepares the
+  // The window's first showing at start-up: loads the settings, prepares the
   // recording file and sets the display up. Errors other than the device's pass
   // to the caller.
-  void FormShow();
+  void StartUp();
 
-  // The bar's click event (also run by the automatic stop with Stop and
-  // DoDefault false). Record asks the record notice first and clears DoDefault
-  // when it is declined. Errors other than the device's pass to the caller, and
-  // so does EMCIDeviceError "No MCI device open" when Record finds no open
-  // device; in both cases the recorder is stopped first.
-  void mpRecorderClick(BarButton Button, bool &DoDefault) override;
+  // A press of a bar button (also run by the automatic stop with Stop and
+  // runBarAction false). Record asks the record notice first and clears
+  // runBarAction when it is declined. Errors other than the device's pass to the
+  // caller, and so does EMCIDeviceError "No MCI device open" when Record finds no
+  // open device; in both cases the recorder is stopped first.
+  void PressButton(BarButton button, bool &runBarAction) override;
 
-  // The device told the bar that a command it asked about has ended, however.
-  void mpRecorderNotify();
-  // The same, with the outcome and the id that came with the notification. Only
-  // the notification of the device's current run counts: one of an earlier run
-  // (Stop followed at once by Play) must not end the next. A recording that the
-  // device ended by itself is a take, and the user is told why it stopped.
-  void mpRecorderNotify(NotifyOutcome outcome, unsigned deviceId);
+  // The device's notice that a command which asked for one has ended, however,
+  // with the outcome and the device id that came with it. Only the notice of
+  // the device's current run counts: one of an earlier run (Stop followed at
+  // once by Play) must not end the next. A recording that the device ended by
+  // itself is a take, and the user is told why it stopped.
+  void CommandEnded(NotifyOutcome outcome, unsigned deviceId);
+
+  // Before the volume control opens: during a recording the volume notice asks
+  // first. True when the volume control may open.
+  bool MayOpenVolumeControl();
 
   // Brings the recorder to the stopped state; safe in every state, and running it
   // twice is the same as once. Never touches the save button.
@@ -199,8 +211,8 @@ public:
   // open failed (the file was held by another program). True when it is open.
   bool ReopenIfClosed();
 
-  // One tick of tmEQ: redraws the bars and advances the clock.
-  void tmEQTimer();
+  // One tick of the display's timer: redraws the bars and advances the clock.
+  void ShowTick();
   // Sets the pen to one of the bar colours, at random.
   void PickBarColour();
   // Shows the elapsed time; stops the run at its maximum time; rolls the minute.
@@ -211,11 +223,14 @@ public:
   void ShowRecordSettings();
 
 private:
+  // Sets the clock where only hours of ticks would bring it.
+  friend struct RecorderTestAccess;
+
   // Opens the device on the recording file; false when the device refuses.
   bool OpenDeviceOnRecordingFile();
-  void RecordBranch(bool &DoDefault);
-  void StopBranch(bool &DoDefault);
-  void PlayBranch(bool &DoDefault);
+  void RecordBranch(bool &runBarAction);
+  void StopBranch(bool &runBarAction);
+  void PlayBranch(bool &runBarAction);
   // The idle set: Record, and Play when there is a take to play.
   [[nodiscard]] BarButtons IdleButtons() const;
   void DrawBar(int x);
@@ -228,6 +243,19 @@ private:
   NoticeDialog &notices_;
   std::string tempRecordingFile_;
   bool templateWritten_ = false;
+
+  int quality_ = kDefaultQuality;
+  int maxMinutes_ = kDefaultMaxMinutes;
+  int maxSeconds_ = kDefaultMaxSeconds;
+  bool showVolumeNotice_ = true;
+  bool showRecordNotice_ = true;
+  std::string lastSavePath_;
+
+  bool recording_ = false;
+  bool deviceReady_ = false;
+  std::int32_t barPhase_ = 0;
+  std::int32_t tickCount_ = 0;
+  std::int32_t minutes_ = 0;
 };
 
 } // namespace tarvello

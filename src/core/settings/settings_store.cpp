@@ -45,7 +45,7 @@ void LoadSettings(SettingsStore &store, SettingsTarget &target) {
 
   const std::int32_t quality = ReadInteger(key.get(), kQualityName, kDefaultQuality, 0, kPresetCount - 1);
   target.SetQuality(quality);
-  target.SetRgpropertiesItemIndex(quality);
+  target.SetDialogQuality(quality);
 
   std::int32_t minutes = ReadInteger(key.get(), kMinutesName, kDefaultMaxMinutes, 0, kMinutesLimit);
   std::int32_t seconds = ReadInteger(key.get(), kSecondsName, kDefaultMaxSeconds, 0, kSecondsLimit);
@@ -55,9 +55,9 @@ void LoadSettings(SettingsStore &store, SettingsTarget &target) {
     seconds = kDefaultMaxSeconds;
   }
   target.SetMaxMinutes(minutes);
-  target.SetUdminPosition(static_cast<std::int16_t>(minutes));
+  target.SetDialogMaxMinutes(static_cast<std::int16_t>(minutes));
   target.SetMaxSeconds(seconds);
-  target.SetUdsecPosition(static_cast<std::int16_t>(seconds));
+  target.SetDialogMaxSeconds(static_cast<std::int16_t>(seconds));
 
   target.SetShowVolumeNotice(ReadSwitch(key.get(), kVolumeSection));
   target.SetShowRecordNotice(ReadSwitch(key.get(), kRecordSection));
@@ -71,9 +71,9 @@ void SaveSettings(SettingsStore &store, const SettingsTarget &target) {
   if (!key) {
     throw CreateKeyError(kSettingsKey);
   }
-  key->Write(kRecordSection, kQualityName, IntegerText(target.RgpropertiesItemIndex()));
-  key->Write(kRecordSection, kMinutesName, IntegerText(target.UdminPosition()));
-  key->Write(kRecordSection, kSecondsName, IntegerText(target.UdsecPosition()));
+  key->Write(kRecordSection, kQualityName, IntegerText(target.DialogQuality()));
+  key->Write(kRecordSection, kMinutesName, IntegerText(target.DialogMaxMinutes()));
+  key->Write(kRecordSection, kSecondsName, IntegerText(target.DialogMaxSeconds()));
   key->Write(kVolumeSection, kShowName, SwitchText(target.ShowVolumeNotice()));
   key->Write(kRecordSection, kShowName, SwitchText(target.ShowRecordNotice()));
   const std::string path = target.LastSavePath();

@@ -79,14 +79,14 @@ public:
   [[nodiscard]] virtual bool ShowRecordNotice() const = 0;
   [[nodiscard]] virtual std::string LastSavePath() const = 0;
 
-  // Rgproperties' item index and the positions of Udmin and Udsec. Setting a
-  // position must not run the dialog's minutes rule.
-  virtual void SetRgpropertiesItemIndex(std::int32_t index) = 0;
-  virtual void SetUdminPosition(std::int16_t minutes) = 0;
-  virtual void SetUdsecPosition(std::int16_t seconds) = 0;
-  [[nodiscard]] virtual std::int32_t RgpropertiesItemIndex() const = 0;
-  [[nodiscard]] virtual std::int16_t UdminPosition() const = 0;
-  [[nodiscard]] virtual std::int16_t UdsecPosition() const = 0;
+  // The properties dialog's quality item and maximum time. Setting the minutes
+  // must not run the dialog's minutes rule.
+  virtual void SetDialogQuality(std::int32_t index) = 0;
+  virtual void SetDialogMaxMinutes(std::int16_t minutes) = 0;
+  virtual void SetDialogMaxSeconds(std::int16_t seconds) = 0;
+  [[nodiscard]] virtual std::int32_t DialogQuality() const = 0;
+  [[nodiscard]] virtual std::int16_t DialogMaxMinutes() const = 0;
+  [[nodiscard]] virtual std::int16_t DialogMaxSeconds() const = 0;
 
   // Refreshes the main window's labels from the fields.
   virtual void ShowRecordSettings() = 0;

@@ -52,20 +52,20 @@ private:
   std::string fileName_;
 };
 
-// Notes each click with the DoDefault it came with, and answers as told.
-class NotingHandler final : public BarClickHandler {
+// Notes each press with the runBarAction it came with, and answers as told.
+class NotingHandler final : public BarPressHandler {
 public:
   explicit NotingHandler(std::vector<std::string> &log) : log_(log) {}
-  bool clearDoDefault = false;
+  bool clearRunBarAction = false;
   bool fail = false;
 
-  void mpRecorderClick(BarButton Button, bool &DoDefault) override {
-    log_.push_back(std::string("click ") + Name(Button) + (DoDefault ? " DoDefault" : ""));
+  void PressButton(BarButton button, bool &runBarAction) override {
+    log_.push_back(std::string("press ") + Name(button) + (runBarAction ? " runBarAction" : ""));
     if (fail) {
       throw Error("handler failed");
     }
-    if (clearDoDefault) {
-      DoDefault = false;
+    if (clearRunBarAction) {
+      runBarAction = false;
     }
   }
 
@@ -99,7 +99,7 @@ TEST(ButtonBar, StartsWithOnlyRecordEnabled) {
   EXPECT_EQ(kIdleButtons, (BarButtons{.play = true, .stop = false, .record = true}));
 }
 
-TEST(ButtonBar, CountedPressRaisesClickThenTheButtonsOwnAction) {
+TEST(ButtonBar, CountedPressCallsTheHandlerThenTheButtonsOwnAction) {
   struct Case {
     BarButton button;
     const char *action;
@@ -111,18 +111,19 @@ TEST(ButtonBar, CountedPressRaisesClickThenTheButtonsOwnAction) {
     BarRig rig;
     rig.bar.SetEnabled({.play = true, .stop = true, .record = true});
     rig.Click(c.button);
-    const std::vector<std::string> expected{std::string("click ") + Name(c.button) + " DoDefault", c.action};
+    const std::vector<std::string> expected{std::string("press ") + Name(c.button) + " runBarAction",
+                                            c.action};
     EXPECT_EQ(rig.log, expected) << Name(c.button);
   }
 }
 
-TEST(ButtonBar, ClearedDoDefaultSuppressesTheDeviceAction) {
+TEST(ButtonBar, ClearedRunBarActionSuppressesTheDeviceAction) {
   for (BarButton button : kBarButtons) {
     BarRig rig;
     rig.bar.SetEnabled({.play = true, .stop = true, .record = true});
-    rig.handler.clearDoDefault = true;
+    rig.handler.clearRunBarAction = true;
     rig.Click(button);
-    EXPECT_EQ(rig.log, std::vector<std::string>{std::string("click ") + Name(button) + " DoDefault"});
+    EXPECT_EQ(rig.log, std::vector<std::string>{std::string("press ") + Name(button) + " runBarAction"});
   }
 }
 
@@ -205,7 +206,7 @@ TEST(ButtonBar, SpacePressesTheFocusedButtonWhenEnabled) {
   EXPECT_EQ(rig.bar.ShownPressed(), BarButton::Record);
   EXPECT_TRUE(rig.log.empty()); // counts on release
   rig.bar.KeyUp(BarKey::Space);
-  EXPECT_EQ(rig.log, (std::vector<std::string>{"click Record DoDefault", "device StartRecording"}));
+  EXPECT_EQ(rig.log, (std::vector<std::string>{"press Record runBarAction", "device StartRecording"}));
 }
 
 TEST(ButtonBar, MovingTheFocusWhileSpaceIsDownCancels) {
@@ -227,7 +228,7 @@ TEST(ButtonBar, ErrorsPassToTheCaller) {
   BarRig handlerFails;
   handlerFails.handler.fail = true;
   EXPECT_THROW(handlerFails.Click(BarButton::Record), Error);
-  EXPECT_EQ(handlerFails.log, std::vector<std::string>{"click Record DoDefault"}); // no own action
+  EXPECT_EQ(handlerFails.log, std::vector<std::string>{"press Record runBarAction"}); // no own action
   EXPECT_EQ(handlerFails.bar.ShownPressed(), std::nullopt);
 
   BarRig actionFails;

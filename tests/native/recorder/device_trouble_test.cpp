@@ -110,8 +110,8 @@ public:
   void SetSaveEnabled(bool enabled) override { save = enabled; }
   [[nodiscard]] bool SaveEnabled() const override { return save; }
   void SetPropertiesEnabled(bool) override {}
-  void SetTimerEnabled(bool enabled) override { timer = enabled; }
-  [[nodiscard]] bool TimerEnabled() const override { return timer; }
+  void SetDisplayTicking(bool enabled) override { timer = enabled; }
+  [[nodiscard]] bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel, std::string_view) override {}
   void RefreshLabel(DisplayLabel) override {}
   void MakeBarImageOpaque() override {}
@@ -175,15 +175,15 @@ struct Posted {
 class Rig {
 public:
   Rig() {
-    recorder.ShowRecordNotice = false;
-    recorder.FormShow();
+    recorder.SetShowRecordNotice(false);
+    recorder.StartUp();
   }
   void Click(BarButton button) { bar.Press(button); }
   void Pump() {
     while (!queue.empty()) {
       const Posted next = queue.front();
       queue.pop_front();
-      recorder.mpRecorderNotify(next.outcome, next.deviceId);
+      recorder.CommandEnded(next.outcome, next.deviceId);
     }
   }
   // Records `bytes`; the run goes on.
@@ -226,7 +226,7 @@ TEST(DeviceTrouble, ARecordingTheDeviceEndsIsAKeptTakeAndTheUserIsToldWhy) {
     rig.Record(88200);
     rig.EndByItself(c.reason, c.outcome);
     rig.Pump();
-    EXPECT_FALSE(rig.recorder.Recording);
+    EXPECT_FALSE(rig.recorder.Recording());
     EXPECT_EQ(rig.window.status, "STOPPED");
     EXPECT_TRUE(rig.window.save) << "the take must be savable, and closing must ask about it";
     EXPECT_EQ(rig.window.bar, kIdleButtons) << "the take must be playable";
@@ -270,7 +270,7 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
     rig.sound.inputFails = !missing;
     rig.Click(BarButton::Record); // the bar's own action would raise: none must follow
     rig.Pump();
-    EXPECT_FALSE(rig.recorder.Recording);
+    EXPECT_FALSE(rig.recorder.Recording());
     EXPECT_EQ(rig.window.status, "STOPPED");
     EXPECT_FALSE(rig.window.timer);
     ASSERT_EQ(rig.window.problems.size(), 1u);
@@ -319,7 +319,7 @@ TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeT
   rig.Pump();
   EXPECT_TRUE(rig.window.save) << "the earlier take is still in the file";
   EXPECT_EQ(rig.window.bar, kIdleButtons);
-  EXPECT_FALSE(rig.recorder.Recording);
+  EXPECT_FALSE(rig.recorder.Recording());
   // Stop and Play raise nothing and never leave only Stop enabled; Play says why
   // it cannot play.
   for (const BarButton button : {BarButton::Stop, BarButton::Play}) {
@@ -349,7 +349,7 @@ TEST(DeviceTrouble, ATakeKeptFromAnEarlierRunIsNotReplacedAtStart) {
     NoNotice notices;
     Device device{sound, [](NotifyOutcome, unsigned) {}};
     Recorder recorder{device, window, canvas, templates, notices, "C:\\prog\\recorder~temp~music.temp"};
-    recorder.FormShow();
+    recorder.StartUp();
     EXPECT_EQ(templates.written, kept ? 0 : 1);
   }
 }
@@ -362,7 +362,7 @@ TEST(DeviceTrouble, OpeningTheRecordingFileAsItStandsOffersItsTakeOnlyWhenItHold
     EXPECT_EQ(rig.recorder.OpenRecordingFile(), bytes > 0);
     EXPECT_EQ(rig.window.bar, bytes > 0 ? kIdleButtons : kInitialButtons);
     EXPECT_EQ(rig.window.save, bytes > 0);
-    EXPECT_TRUE(rig.recorder.DeviceReady);
+    EXPECT_TRUE(rig.recorder.DeviceReady());
   }
 }
 

@@ -20,6 +20,15 @@
 #include "core/wave/wave_file.h"
 
 namespace tarvello {
+
+// Sets the recorder's clock where only hours of ticks would bring it.
+struct RecorderTestAccess {
+  static void SetClock(Recorder &recorder, std::int32_t minutes, std::int32_t ticks) {
+    recorder.minutes_ = minutes;
+    recorder.tickCount_ = ticks;
+  }
+};
+
 namespace {
 
 const std::string kTemp = "C:\\Tarvello\\recorder~temp~music.temp";
@@ -216,9 +225,9 @@ public:
   int barWidth = 0;
   int barHeight = 0;
   std::map<DisplayLabel, std::string> labels{
-      {DisplayLabel::lblss, "00"},          {DisplayLabel::lblmm, "00"},
-      {DisplayLabel::lblmmin, "00"},        {DisplayLabel::lblmsec, "00"},
-      {DisplayLabel::lblquality, "Medium"}, {DisplayLabel::lblstereo, "Stereo"},
+      {DisplayLabel::ElapsedSeconds, "00"}, {DisplayLabel::ElapsedMinutes, "00"},
+      {DisplayLabel::MaxMinutes, "00"},     {DisplayLabel::MaxSeconds, "00"},
+      {DisplayLabel::Quality, "Medium"},    {DisplayLabel::Channels, "Stereo"},
   };
 
   void LoadSettings() override {
@@ -226,12 +235,12 @@ public:
     if (loadFails) {
       throw ERegistryException("Invalid data type for 'Quality'");
     }
-    recorder->Quality = stored.quality;
-    recorder->MaxMinutes = stored.minutes;
-    recorder->MaxSeconds = stored.seconds;
-    recorder->ShowVolumeNotice = stored.showVolume;
-    recorder->ShowRecordNotice = stored.showRecord;
-    recorder->LastSavePath = stored.path;
+    recorder->SetQuality(stored.quality);
+    recorder->SetMaxMinutes(stored.minutes);
+    recorder->SetMaxSeconds(stored.seconds);
+    recorder->SetShowVolumeNotice(stored.showVolume);
+    recorder->SetShowRecordNotice(stored.showRecord);
+    recorder->SetLastSavePath(stored.path);
     recorder->ShowRecordSettings();
   }
   void SetActionCaption(std::string_view text) override {
@@ -264,11 +273,11 @@ public:
     properties = enabled;
     log_.push_back(enabled ? "btnprop on" : "btnprop off");
   }
-  void SetTimerEnabled(bool enabled) override {
+  void SetDisplayTicking(bool enabled) override {
     timer = enabled;
     log_.push_back(enabled ? "tmEQ on" : "tmEQ off");
   }
-  bool TimerEnabled() const override { return timer; }
+  bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel label, std::string_view text) override {
     labels[label] = text;
     log_.push_back(LabelName(label) + " " + std::string(text));
@@ -284,17 +293,17 @@ public:
 
   static std::string LabelName(DisplayLabel label) {
     switch (label) {
-    case DisplayLabel::lblss:
+    case DisplayLabel::ElapsedSeconds:
       return "lblss";
-    case DisplayLabel::lblmm:
+    case DisplayLabel::ElapsedMinutes:
       return "lblmm";
-    case DisplayLabel::lblmmin:
+    case DisplayLabel::MaxMinutes:
       return "lblmmin";
-    case DisplayLabel::lblmsec:
+    case DisplayLabel::MaxSeconds:
       return "lblmsec";
-    case DisplayLabel::lblquality:
+    case DisplayLabel::Quality:
       return "lblquality";
-    case DisplayLabel::lblstereo:
+    case DisplayLabel::Channels:
       return "lblstereo";
     }
     return "?";
@@ -426,7 +435,7 @@ struct Rig {
   }
 
   void Show() {
-    recorder.FormShow();
+    recorder.StartUp();
     log.clear();
     canvas.Clear();
   }
@@ -439,7 +448,7 @@ struct Rig {
     while (!queue.empty()) {
       const Posted next = queue.front();
       queue.pop_front();
-      recorder.mpRecorderNotify(next.outcome, next.deviceId);
+      recorder.CommandEnded(next.outcome, next.deviceId);
     }
   }
   std::vector<NotifyOutcome> Queued() const {
@@ -462,7 +471,7 @@ struct Rig {
   void Tick() {
     ASSERT_TRUE(window.timer);
     canvas.Clear();
-    recorder.tmEQTimer();
+    recorder.ShowTick();
   }
   // Ticks until the timer goes off, at most `limit` times; returns the count.
   int TicksUntilStopped(int limit) {
@@ -470,7 +479,7 @@ struct Rig {
     while (window.timer && ticks < limit) {
       log.clear();
       canvas.Clear();
-      recorder.tmEQTimer();
+      recorder.ShowTick();
       ++ticks;
     }
     return ticks;
@@ -485,9 +494,9 @@ struct Rig {
     std::ostringstream out;
     out << window.caption << " " << ColourName(window.textColour) << "/" << ColourName(window.background)
         << " " << SetName(bar.Enabled()) << " save=" << window.save << " prop=" << window.properties
-        << " timer=" << window.timer << " Recording=" << recorder.Recording
-        << " DeviceReady=" << recorder.DeviceReady << " TickCount=" << recorder.TickCount
-        << " Minutes=" << recorder.Minutes << " open=" << device.IsOpen() << " running=" << Running()
+        << " timer=" << window.timer << " Recording=" << recorder.Recording()
+        << " DeviceReady=" << recorder.DeviceReady() << " TickCount=" << recorder.TickCount()
+        << " Minutes=" << recorder.Minutes() << " open=" << device.IsOpen() << " running=" << Running()
         << " atStart=" << AtStart();
     return out.str();
   }
@@ -524,12 +533,12 @@ Log StopRecorderPosting(const std::string &outcome) {
 
 // ---------------------------------------------------------------- show step
 
-TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
+TEST(StartUp, LoadsPreparesAndSetsTheDisplayUp) {
   Rig rig;
   rig.window.stored.quality = 7;
   rig.window.stored.minutes = 3;
   rig.window.stored.seconds = 5;
-  rig.recorder.FormShow();
+  rig.recorder.StartUp();
   const Log expected{"LoadSettings",
                      "lblmsec 05",
                      "lblmmin 03",
@@ -543,11 +552,11 @@ TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
                      "imeq opaque",
                      "bar size 277x25"};
   EXPECT_EQ(rig.log, expected);
-  EXPECT_TRUE(rig.recorder.DeviceReady);
-  EXPECT_FALSE(rig.recorder.Recording);
-  EXPECT_EQ(rig.recorder.BarPhase, 1);
-  EXPECT_EQ(rig.recorder.TickCount, 0);
-  EXPECT_EQ(rig.recorder.Minutes, 0);
+  EXPECT_TRUE(rig.recorder.DeviceReady());
+  EXPECT_FALSE(rig.recorder.Recording());
+  EXPECT_EQ(rig.recorder.BarPhase(), 1);
+  EXPECT_EQ(rig.recorder.TickCount(), 0);
+  EXPECT_EQ(rig.recorder.Minutes(), 0);
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
   // The Notify false left pending goes with the next command: a recording
@@ -557,7 +566,7 @@ TEST(FormShow, LoadsPreparesAndSetsTheDisplayUp) {
   EXPECT_TRUE(rig.queue.empty());
 }
 
-TEST(FormShow, StartsWithTheSettingsDefaults) {
+TEST(StartUp, StartsWithTheSettingsDefaults) {
   Log log;
   FakeSound sound;
   LoggedDevice device{sound, log, nullptr};
@@ -566,25 +575,25 @@ TEST(FormShow, StartsWithTheSettingsDefaults) {
   FakeTemplates templates{log};
   FakeNotice notice{log};
   const Recorder recorder{device, window, canvas, templates, notice, kTemp};
-  EXPECT_EQ(recorder.Quality, 4);
-  EXPECT_EQ(recorder.MaxMinutes, 10);
-  EXPECT_EQ(recorder.MaxSeconds, 0);
-  EXPECT_TRUE(recorder.ShowVolumeNotice);
-  EXPECT_TRUE(recorder.ShowRecordNotice);
-  EXPECT_EQ(recorder.LastSavePath, "");
-  EXPECT_FALSE(recorder.Recording);
-  EXPECT_FALSE(recorder.DeviceReady);
+  EXPECT_EQ(recorder.Quality(), 4);
+  EXPECT_EQ(recorder.MaxMinutes(), 10);
+  EXPECT_EQ(recorder.MaxSeconds(), 0);
+  EXPECT_TRUE(recorder.ShowVolumeNotice());
+  EXPECT_TRUE(recorder.ShowRecordNotice());
+  EXPECT_EQ(recorder.LastSavePath(), "");
+  EXPECT_FALSE(recorder.Recording());
+  EXPECT_FALSE(recorder.DeviceReady());
 }
 
-TEST(FormShow, OtherErrorsPassToTheCaller) {
+TEST(StartUp, OtherErrorsPassToTheCaller) {
   Rig loadFails;
   loadFails.window.loadFails = true;
-  EXPECT_THROW(loadFails.recorder.FormShow(), ERegistryException);
+  EXPECT_THROW(loadFails.recorder.StartUp(), ERegistryException);
   EXPECT_FALSE(AnyDeviceCommand(loadFails.log));
 
   Rig templateFails;
   templateFails.templates.fails = true;
-  EXPECT_THROW(templateFails.recorder.FormShow(), Error);
+  EXPECT_THROW(templateFails.recorder.StartUp(), Error);
   EXPECT_FALSE(templateFails.device.IsOpen());
 }
 
@@ -598,7 +607,7 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
   const Case cases[] = {{0, "temp0"}, {4, "temp4"}, {9, "temp9"}, {10, nullptr}, {-1, nullptr}};
   for (const auto &c : cases) {
     Rig rig;
-    rig.recorder.Quality = c.quality;
+    rig.recorder.SetQuality(c.quality);
     rig.recorder.PrepareRecording();
     Log expected{"device Close"};
     if (c.written) {
@@ -606,7 +615,7 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
     }
     expected.insert(expected.end(), {"device FileName " + kTemp, "device Open", "device Notify false"});
     EXPECT_EQ(rig.log, expected) << c.quality;
-    EXPECT_TRUE(rig.recorder.DeviceReady) << c.quality;
+    EXPECT_TRUE(rig.recorder.DeviceReady()) << c.quality;
   }
 }
 
@@ -614,14 +623,14 @@ TEST(PrepareRecording, FailedOpenIsSilentAndKeepsDeviceReady) {
   Rig never;
   never.sound.openFails = true;
   EXPECT_NO_THROW(never.recorder.PrepareRecording());
-  EXPECT_FALSE(never.recorder.DeviceReady);
+  EXPECT_FALSE(never.recorder.DeviceReady());
   EXPECT_EQ(never.log.back(), "device Open"); // no Notify after a failed open
 
   Rig before;
   before.recorder.PrepareRecording();
   before.sound.openFails = true;
   EXPECT_NO_THROW(before.recorder.PrepareRecording());
-  EXPECT_TRUE(before.recorder.DeviceReady);
+  EXPECT_TRUE(before.recorder.DeviceReady());
   EXPECT_FALSE(before.device.IsOpen());
 }
 
@@ -651,7 +660,7 @@ TEST(StateTable, RecordWithNoticeDeclinedChangesNothingButTheSwitch) {
     rig.Pump();
     EXPECT_EQ(rig.log, Log{"notice Record Notice:"}) << c.how; // no device command, no bar action
     EXPECT_EQ(rig.State(), before) << c.how;
-    EXPECT_EQ(rig.recorder.ShowRecordNotice, c.showAfter) << c.how;
+    EXPECT_EQ(rig.recorder.ShowRecordNotice(), c.showAfter) << c.how;
   }
 }
 
@@ -685,7 +694,7 @@ TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
     EXPECT_EQ(rig.State(), "RECORDING white/red bar Stop save=0 prop=0 timer=1 Recording=1 DeviceReady=1 "
                            "TickCount=0 Minutes=0 open=1 running=1 atStart=0")
         << c.how;
-    EXPECT_EQ(rig.recorder.ShowRecordNotice, c.showAfter) << c.how;
+    EXPECT_EQ(rig.recorder.ShowRecordNotice(), c.showAfter) << c.how;
     EXPECT_TRUE(rig.queue.empty()) << c.how; // the first StartRecording asked for nothing
   }
 }
@@ -701,6 +710,56 @@ TEST(StateTable, NoticeSwitchedOffIsNotAskedAgain) {
   rig.log.clear();
   rig.Click(BarButton::Record);
   EXPECT_EQ(rig.log, kRecordSteps);
+}
+
+TEST(StateTable, VolumeNoticeAsksOnlyWhileRecording) {
+  struct Case {
+    const char *how;
+    bool recording;
+    bool showNotice;
+    ModalResult answer;
+    bool ticked;
+    bool mayOpen;
+    bool asked;
+    bool showAfter;
+  };
+  const Case cases[] = {
+      {"stopped", false, true, ModalResult::No, false, true, false, true},
+      {"recording, notice off", true, false, ModalResult::No, false, true, false, false},
+      {"recording, Yes", true, true, ModalResult::Yes, false, true, true, true},
+      {"recording, Yes, box ticked", true, true, ModalResult::Yes, true, true, true, false},
+      {"recording, No", true, true, ModalResult::No, false, false, true, true},
+      {"recording, close box, box ticked", true, true, ModalResult::Cancel, true, false, true, true},
+  };
+  for (const auto &c : cases) {
+    Rig rig;
+    rig.window.stored.showRecord = false;
+    rig.window.stored.showVolume = c.showNotice;
+    rig.Show();
+    if (c.recording) {
+      rig.Click(BarButton::Record);
+    }
+    rig.log.clear();
+    rig.notice.answer = c.answer;
+    rig.notice.userTicks = c.ticked;
+    EXPECT_EQ(rig.recorder.MayOpenVolumeControl(), c.mayOpen) << c.how;
+    EXPECT_EQ(rig.log, c.asked ? Log{"notice Volume Notice:"} : Log{}) << c.how;
+    EXPECT_EQ(rig.recorder.ShowVolumeNotice(), c.showAfter) << c.how;
+    EXPECT_EQ(rig.recorder.Recording(), c.recording) << c.how;
+  }
+}
+
+TEST(StateTable, NoticesAskAgainAfterTheReset) {
+  Rig rig;
+  rig.window.stored.showRecord = false;
+  rig.window.stored.showVolume = false;
+  rig.Show();
+  rig.recorder.ShowNoticesAgain();
+  EXPECT_TRUE(rig.recorder.ShowRecordNotice());
+  EXPECT_TRUE(rig.recorder.ShowVolumeNotice());
+  rig.notice.answer = ModalResult::No;
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.log, Log{"notice Record Notice:"});
 }
 
 TEST(StateTable, StopEndsARecordingAndEnablesSave) {
@@ -790,8 +849,8 @@ TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
         break;
       case End::AutomaticStop:
         EXPECT_EQ(rig.TicksUntilStopped(40000), 60 * 480 + 59 * 8);
-        EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "60");
-        EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
+        EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], "60");
+        EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "59");
         break;
       }
       rig.Pump();
@@ -851,7 +910,7 @@ TEST(StateTable, StopRecorderBeforeTheDeviceWasEverOpenedSendsNothing) {
 TEST(StateTable, EveryRecordPreparesAFreshTemplateOfTheCurrentPreset) {
   Rig rig;
   rig.Show(); // prepared temp4 already
-  rig.recorder.Quality = 9;
+  rig.recorder.SetQuality(9);
   rig.Click(BarButton::Record);
   EXPECT_TRUE(Contains(rig.log, "template temp9 music " + kTemp));
   rig.Click(BarButton::Stop);
@@ -886,15 +945,15 @@ TEST(MendedFaults, RecordingAfterPlaybackStopsAtTheMaximumTheLabelsShow) {
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.Click(BarButton::Play);
-  EXPECT_EQ(rig.recorder.MaxMinutes, 0);
-  EXPECT_EQ(rig.recorder.MaxSeconds, 30);
+  EXPECT_EQ(rig.recorder.MaxMinutes(), 0);
+  EXPECT_EQ(rig.recorder.MaxSeconds(), 30);
   EXPECT_EQ(rig.TicksUntilStopped(40000), 60 * 480 + 59 * 8); // playback runs to 60:59
   rig.Pump();
   rig.Click(BarButton::Record);
   EXPECT_EQ(rig.TicksUntilStopped(40000), 240);
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmmin], "00");
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmsec], "30");
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "30");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::MaxMinutes], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::MaxSeconds], "30");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "30");
   EXPECT_TRUE(rig.window.save);
 }
 
@@ -953,7 +1012,7 @@ TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
                      "lbaction STOPPED",
                      "imeq refresh"};
   EXPECT_EQ(rig.log, expected); // and no bar action after the error
-  EXPECT_FALSE(rig.recorder.Recording);
+  EXPECT_FALSE(rig.recorder.Recording());
   EXPECT_TRUE(rig.window.properties);
   EXPECT_FALSE(rig.window.timer);
 }
@@ -1008,7 +1067,7 @@ TEST(Display, FirstTickAfterStartDrawsPhaseTwo) {
   rig.Show();
   rig.Click(BarButton::Record);
   rig.Tick();
-  EXPECT_EQ(rig.recorder.BarPhase, 2);
+  EXPECT_EQ(rig.recorder.BarPhase(), 2);
   EXPECT_EQ(rig.canvas.ops.front(), "width 5");
   // blank 4, bar 14, blank 24, ... bar 234, blank 244
   std::vector<int> xs;
@@ -1045,7 +1104,7 @@ TEST(Display, TicksAlternateTheColumnSetsWithColoursAndHeightsInRange) {
   for (int tick = 0; tick < 40; ++tick) {
     const int phase = tick % 2 == 0 ? 2 : 1;
     rig.Tick();
-    EXPECT_EQ(rig.recorder.BarPhase, phase);
+    EXPECT_EQ(rig.recorder.BarPhase(), phase);
     std::vector<int> blanks;
     const auto bars = BarsOf(rig.canvas.lines, blanks);
     std::vector<int> xs;
@@ -1087,7 +1146,7 @@ TEST(Display, TheNextRunGoesOnWithTheNextPhase) {
   rig.Pump();
   rig.Click(BarButton::Play);
   rig.Tick();
-  EXPECT_EQ(rig.recorder.BarPhase, 1);
+  EXPECT_EQ(rig.recorder.BarPhase(), 1);
 }
 
 TEST(Display, ClockShowsEachTickAndRefreshesAtOnce) {
@@ -1109,16 +1168,16 @@ TEST(Display, AMinuteIs480Ticks) {
   for (int i = 0; i < 479; ++i) {
     rig.Tick();
   }
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "59");
   rig.log.clear();
   rig.Tick(); // 480th: "60" seconds is not shown
   EXPECT_EQ(rig.log, (Log{"lblmm 00", "refresh lblss", "refresh lblmm"}));
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "59");
-  EXPECT_EQ(rig.recorder.Minutes, 1);
-  EXPECT_EQ(rig.recorder.TickCount, 0);
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "59");
+  EXPECT_EQ(rig.recorder.Minutes(), 1);
+  EXPECT_EQ(rig.recorder.TickCount(), 0);
   rig.Tick();
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "01");
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], "01");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "00");
 }
 
 TEST(Display, AutomaticStopAtTheMaximumTime) {
@@ -1140,8 +1199,8 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
     rig.Show();
     rig.Click(BarButton::Record);
     EXPECT_EQ(rig.TicksUntilStopped(100000), c.ticks) << c.minutes << ":" << c.seconds;
-    EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], c.mm) << c.minutes << ":" << c.seconds;
-    EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], c.ss) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], c.mm) << c.minutes << ":" << c.seconds;
+    EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], c.ss) << c.minutes << ":" << c.seconds;
     // Stopped as by Stop, without the bar's own action; no roll-over follows.
     const Log lastTick = rig.TakeLog();
     const Log stopSteps = Concat({{"tmEQ off", std::string("lblss ") + c.ss, std::string("lblmm ") + c.mm,
@@ -1149,8 +1208,8 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
                                   StopRecorderPosting("aborted")});
     ASSERT_GE(lastTick.size(), stopSteps.size());
     EXPECT_EQ(Log(lastTick.end() - static_cast<long>(stopSteps.size()), lastTick.end()), stopSteps);
-    EXPECT_EQ(rig.recorder.Minutes, 0);
-    EXPECT_EQ(rig.recorder.TickCount, 0);
+    EXPECT_EQ(rig.recorder.Minutes(), 0);
+    EXPECT_EQ(rig.recorder.TickCount(), 0);
     EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
                            "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
   }
@@ -1164,7 +1223,7 @@ TEST(Display, SecondsAbove60NeverStopTheRun) {
   rig.Click(BarButton::Record);
   EXPECT_EQ(rig.TicksUntilStopped(3 * 480), 3 * 480);
   EXPECT_TRUE(rig.window.timer);
-  EXPECT_EQ(rig.recorder.Minutes, 3);
+  EXPECT_EQ(rig.recorder.Minutes(), 3);
 }
 
 TEST(Display, ThreeDigitMinutesShowWithoutLeadingZero) {
@@ -1172,12 +1231,11 @@ TEST(Display, ThreeDigitMinutesShowWithoutLeadingZero) {
   rig.window.stored.minutes = 200;
   rig.Show();
   rig.Click(BarButton::Record);
-  rig.recorder.Minutes = 99;
-  rig.recorder.TickCount = 479;
+  RecorderTestAccess::SetClock(rig.recorder, 99, 479);
   rig.Tick();
   rig.Tick();
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "100");
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], "100");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "00");
 }
 
 TEST(Display, ClockKeepsTheLastTimeUntilTheNextRunTicks) {
@@ -1190,21 +1248,21 @@ TEST(Display, ClockKeepsTheLastTimeUntilTheNextRunTicks) {
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.Click(BarButton::Record);
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "02");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "02");
   rig.Tick();
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblss], "00");
-  EXPECT_EQ(rig.window.labels[DisplayLabel::lblmm], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "00");
+  EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], "00");
 }
 
 TEST(Display, CounterOverflowRaisesAndSkipsTheRestOfTheTick) {
   Rig ticks;
   ticks.Show();
   ticks.Click(BarButton::Record);
-  ticks.recorder.TickCount = INT32_MAX;
+  RecorderTestAccess::SetClock(ticks.recorder, 0, INT32_MAX);
   ticks.log.clear();
   EXPECT_THROW(ticks.Tick(), EIntOverflow);
-  EXPECT_EQ(ticks.recorder.TickCount, INT32_MAX);
-  EXPECT_EQ(ticks.recorder.BarPhase, 1);
+  EXPECT_EQ(ticks.recorder.TickCount(), INT32_MAX);
+  EXPECT_EQ(ticks.recorder.BarPhase(), 1);
   EXPECT_TRUE(ticks.canvas.ops.empty());
   EXPECT_TRUE(ticks.log.empty());
 
@@ -1212,11 +1270,10 @@ TEST(Display, CounterOverflowRaisesAndSkipsTheRestOfTheTick) {
   minutes.window.stored.seconds = 61; // never stops by itself
   minutes.Show();
   minutes.Click(BarButton::Record);
-  minutes.recorder.Minutes = INT32_MAX;
-  minutes.recorder.TickCount = 479;
+  RecorderTestAccess::SetClock(minutes.recorder, INT32_MAX, 479);
   EXPECT_THROW(minutes.Tick(), EIntOverflow);
-  EXPECT_EQ(minutes.recorder.Minutes, INT32_MAX);
-  EXPECT_EQ(minutes.recorder.TickCount, 480);
+  EXPECT_EQ(minutes.recorder.Minutes(), INT32_MAX);
+  EXPECT_EQ(minutes.recorder.TickCount(), 480);
   EXPECT_TRUE(minutes.window.timer);
 }
 
@@ -1246,9 +1303,9 @@ TEST(Display, ShowRecordSettingsWritesTheFourLabels) {
   };
   for (const auto &c : cases) {
     Rig rig;
-    rig.recorder.MaxMinutes = c.minutes;
-    rig.recorder.MaxSeconds = c.seconds;
-    rig.recorder.Quality = c.quality;
+    rig.recorder.SetMaxMinutes(c.minutes);
+    rig.recorder.SetMaxSeconds(c.seconds);
+    rig.recorder.SetQuality(c.quality);
     rig.recorder.ShowRecordSettings();
     const Log expected{std::string("lblmsec ") + c.msec, std::string("lblmmin ") + c.mmin,
                        std::string("lblstereo ") + c.stereo, std::string("lblquality ") + c.quality_text};

@@ -122,12 +122,12 @@ public:
   bool ShowRecordNotice() const override { return showRecordNotice; }
   std::string LastSavePath() const override { return lastSavePath; }
 
-  void SetRgpropertiesItemIndex(std::int32_t v) override { Note("Rgproperties", v), itemIndex = v; }
-  void SetUdminPosition(std::int16_t v) override { Note("Udmin", v), minutesPosition = v; }
-  void SetUdsecPosition(std::int16_t v) override { Note("Udsec", v), secondsPosition = v; }
-  std::int32_t RgpropertiesItemIndex() const override { return itemIndex; }
-  std::int16_t UdminPosition() const override { return minutesPosition; }
-  std::int16_t UdsecPosition() const override { return secondsPosition; }
+  void SetDialogQuality(std::int32_t v) override { Note("Rgproperties", v), itemIndex = v; }
+  void SetDialogMaxMinutes(std::int16_t v) override { Note("Udmin", v), minutesPosition = v; }
+  void SetDialogMaxSeconds(std::int16_t v) override { Note("Udsec", v), secondsPosition = v; }
+  std::int32_t DialogQuality() const override { return itemIndex; }
+  std::int16_t DialogMaxMinutes() const override { return minutesPosition; }
+  std::int16_t DialogMaxSeconds() const override { return secondsPosition; }
 
   void ShowRecordSettings() override {
     log_.push_back("ShowRecordSettings");
