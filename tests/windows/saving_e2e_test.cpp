@@ -332,8 +332,8 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
   const std::wstring target = testing::MakeTestFolder(L"saving-device-error-target");
   RecordTake();
   {
-    const win32::UniqueHandle held(CreateFileW(tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
     HWND dialog = OpenSaveDialog();

@@ -77,9 +77,9 @@ FILETIME SetOldWriteTime(const std::wstring &path) {
   SYSTEMTIME old{2003, 1, 0, 2, 4, 5, 6, 0};
   FILETIME time{};
   SystemTimeToFileTime(&old, &time);
-  const win32::UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win32::UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
   EXPECT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time)) << GetLastError();
   return time;
 }

@@ -8,34 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/colours.h"
 #include "core/presets.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
+#include "core/settings/settings_store.h"
 #include "core/wave/wave_device.h"
 
 namespace tarvello {
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  bool operator==(const Rgb &) const = default;
-};
-
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kRed{255, 0, 0};
-inline constexpr Rgb kWhite{255, 255, 255};
-
 // The bar colours, by the index that PickBarColour draws.
 inline constexpr Rgb kBarColours[8] = {
-    {248, 159, 39},  // orange
-    {255, 255, 0},   // yellow
-    {124, 148, 243}, // light blue
-    {255, 32, 216},  // pink
-    {0, 255, 255},   // aqua
-    {0, 255, 0},     // lime green
-    {255, 0, 0},     // red
-    {255, 255, 255}, // white
+    {248, 159, 39},                  // orange
+    kYellow,        {124, 148, 243}, // light blue
+    {255, 32, 216},                  // pink
+    kAqua,          kLime,           kRed, kWhite,
 };
 
 // Labels of the display panel that the recorder writes.
@@ -110,10 +97,6 @@ public:
                                      const std::string &path) = 0;
 };
 
-// Settings the recorder starts with, before (or without) a load.
-inline constexpr int kDefaultMaxMinutes = 10;
-inline constexpr int kDefaultMaxSeconds = 0;
-
 // A playback stops by itself only at this time.
 inline constexpr int kPlaybackMaxMinutes = 60;
 inline constexpr int kPlaybackMaxSeconds = 59;
@@ -147,8 +130,8 @@ public:
   // Settings, loaded by RecorderWindow::LoadSettings; other parts of the window
   // change them too (the notices answered, the folder of the last save).
   int Quality = kDefaultQuality;
-  int MaxMinutes = kDefaultMaxMinutes;
-  int MaxSeconds = kDefaultMaxSeconds;
+  int MaxMinutes = settings::kDefaultMaxMinutes;
+  int MaxSeconds = settings::kDefaultMaxSeconds;
   bool ShowVolumeNotice = true;
   bool ShowRecordNotice = true;
   std::string LastSavePath;

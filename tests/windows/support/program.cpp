@@ -1,5 +1,6 @@
 #include "support/program.h"
 
+#include "ui/automation.h"
 #include "win32/unicode.h"
 
 #include <shellapi.h>
@@ -59,7 +60,7 @@ RunningProgram::RunningProgram(const std::wstring &exePath) {
                       folder.c_str(), &startup, &info)) {
     throw std::runtime_error("cannot start " + win32::Narrow(exePath));
   }
-  CloseHandle(info.hThread);
+  const win32::UniqueHandle thread(info.hThread); // only the process is kept
   process_.Reset(info.hProcess);
   processId_ = info.dwProcessId;
   threadId_ = info.dwThreadId;
@@ -244,7 +245,7 @@ bool Settle(HWND window, std::chrono::milliseconds timeout) {
 }
 
 std::string ControlName(HWND control) {
-  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(control, L"Tarvello.Name")));
+  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(control, ui::kNameProperty)));
   if (atom == 0) {
     return {};
   }

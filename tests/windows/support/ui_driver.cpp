@@ -46,7 +46,11 @@ void Click(HWND control) {
   ClickAt(control, r.right / 2, r.bottom / 2);
 }
 
-void ClickBar(HWND bar, Bar button) { ClickAt(bar, static_cast<int>(button) * 92 + 46, 12); }
+void ClickBar(HWND bar, Bar button) {
+  // The buttons share their border lines.
+  constexpr int kPitch = MediaPlayerBar::kButtonWidth - 1;
+  ClickAt(bar, static_cast<int>(button) * kPitch + kPitch / 2, MediaPlayerBar::kHeight / 2);
+}
 
 void PressKey(HWND window, WPARAM virtualKey) {
   PostAndSettle(window, "key press", [&] {
