@@ -38,16 +38,7 @@ TEST(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame)
   EXPECT_TRUE(IsWindowEnabled(FindControl(window, "btnsave")));
 
   const std::wstring target = folder + L"kept.wav";
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(program, L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the take";
-  AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target);
-  HWND result = WaitForDialog(program, L"File saved");
-  ASSERT_NE(result, nullptr);
-  PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(CloseSavingTakeAs(program, window, target));
   EXPECT_TRUE(program.WaitForExit(20s).has_value());
   ExpectToneTake(target, 1.5);
 }

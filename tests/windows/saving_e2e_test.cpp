@@ -1,12 +1,7 @@
 // Saving a take and closing the window, through the real windows with a tone
 // playing into the test sound card (with_tone.sh): what lands on disk, what the
 // result dialog says, what stays when a save fails, and when the window closes.
-#include "support/program.h"
 #include "support/recorder_window_test.h"
-#include "support/settings_registry.h"
-#include "support/sound.h"
-#include "support/ui_driver.h"
-#include "win32/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +11,10 @@
 #include <iostream>
 #include <iterator>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bar;
-using testing::ResetSettings;
-using testing::RunningProgram;
-using testing::StoredSetting;
-using testing::StoreSetting;
 
 constexpr wchar_t kTempName[] = L"recorder~temp~music.temp";
 constexpr wchar_t kQuestion[] =
@@ -480,4 +470,4 @@ TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

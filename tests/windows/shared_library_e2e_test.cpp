@@ -14,17 +14,13 @@ namespace {
 
 using testing::IniLine;
 using testing::IniValue;
+using testing::Lines;
+using testing::ProductListPath;
 using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
 const std::string kHint = "Records sound from mic, line, or Internal";
-
-std::wstring ProductListPath() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetWindowsDirectoryW(folder, MAX_PATH + 1);
-  return std::wstring(folder) + L"\\Quenlow.ini";
-}
 
 ULONGLONG Seconds(const SYSTEMTIME &time) {
   FILETIME file{};
@@ -50,11 +46,6 @@ bool IsLastRunBetween(const std::string &text, const SYSTEMTIME &from, const SYS
     }
   }
   return false;
-}
-
-std::vector<IniLine> Lines(const std::wstring &path) {
-  auto lines = testing::ReadIniLines(path);
-  return lines ? *lines : std::vector<IniLine>{};
 }
 
 // The product list's lines again as a file, with the program's LastRun replaced.

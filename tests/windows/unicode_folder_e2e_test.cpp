@@ -14,23 +14,14 @@ namespace {
 
 using testing::IniLine;
 using testing::IniValue;
+using testing::Lines;
+using testing::ProductListPath;
 using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
 // "Ηχογραφήσεις" (recordings): Greek, outside the ANSI code page here.
 const std::wstring kGreekName = L"\x0397\x03c7\x03bf\x03b3\x03c1\x03b1\x03c6\x03ae\x03c3\x03b5\x03b9\x03c2";
-
-std::wstring ProductListPath() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetWindowsDirectoryW(folder, MAX_PATH + 1);
-  return std::wstring(folder) + L"\\Quenlow.ini";
-}
-
-std::vector<IniLine> Lines(const std::wstring &path) {
-  auto lines = testing::ReadIniLines(path);
-  return lines ? *lines : std::vector<IniLine>{};
-}
 
 FILETIME LastWrite(const std::wstring &path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -25,17 +25,20 @@ std::wstring UnixToWindowsPath(const std::string &unixPath) {
 
 std::wstring BuiltProgramPath() { return UnixToWindowsPath(TARVELLO_EXE_UNIX); }
 
-std::wstring MakeTestFolder(const std::wstring &name) {
-  const std::wstring root = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
-  CreateDirectoryW(root.c_str(), nullptr);
-  const std::wstring folder = root + L"\\" + name;
-  // Start from nothing: remove what an earlier run left.
+void RemoveTree(const std::wstring &folder) {
   std::wstring doubleNul = folder + L'\0';
   SHFILEOPSTRUCTW removal{};
   removal.wFunc = FO_DELETE;
   removal.pFrom = doubleNul.c_str();
   removal.fFlags = FOF_NO_UI;
   SHFileOperationW(&removal);
+}
+
+std::wstring MakeTestFolder(const std::wstring &name) {
+  const std::wstring root = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
+  CreateDirectoryW(root.c_str(), nullptr);
+  const std::wstring folder = root + L"\\" + name;
+  RemoveTree(folder); // start from nothing: remove what an earlier run left
   if (!CreateDirectoryW(folder.c_str(), nullptr)) {
     throw std::runtime_error("cannot create the test folder " + win32::Narrow(folder));
   }

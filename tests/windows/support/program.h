@@ -30,6 +30,9 @@ std::wstring BuiltProgramPath();
 // A new empty folder for one test, under the build folder's test area.
 std::wstring MakeTestFolder(const std::wstring &name);
 
+// Removes a folder with everything in it; nothing when it is missing.
+void RemoveTree(const std::wstring &folder);
+
 // Copies the built program into `folder`; the copy's full path.
 std::wstring InstallProgramCopy(const std::wstring &folder);
 

@@ -60,6 +60,11 @@ std::wstring MessageBoxText(HWND box);
 // Types `fileName` into the open save dialog's name field and confirms it.
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName);
 
+// Closes the main window with a take not yet saved: answers Yes to saving it,
+// saves it as `target` and confirms the result. Says which step did not come.
+::testing::AssertionResult CloseSavingTakeAs(RunningProgram &program, HWND window,
+                                             const std::wstring &target);
+
 // Returns once what is pending to paint in `window` is on the screen (before reading pixels).
 void PaintNow(HWND window);
 
