@@ -30,6 +30,14 @@ void Control::Detach() {
   handle_ = nullptr;
 }
 
+void Control::DestroyOwnWindow() {
+  HWND handle = handle_;
+  Detach();
+  if (handle != nullptr && IsWindow(handle)) {
+    DestroyWindow(handle);
+  }
+}
+
 Control *ControlFromHandle(HWND handle) { return static_cast<Control *>(GetPropW(handle, kObjectProperty)); }
 
 LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {

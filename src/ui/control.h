@@ -43,6 +43,8 @@ protected:
   // Takes the window over: names it and routes its messages to this object.
   void Attach(HWND handle);
   void Detach();
+  // Lets go of the window, then destroys it when it is still there.
+  void DestroyOwnWindow();
 
   // The window procedure of the window classes of our own. The object is the
   // creation parameter of CreateWindowExW; it gets every message from

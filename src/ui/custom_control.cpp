@@ -11,11 +11,7 @@ CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
 
 CustomControl::~CustomControl() {
   Application::Instance().ForgetWhenIdle(this);
-  HWND handle = Handle();
-  Detach();
-  if (handle != nullptr && IsWindow(handle)) {
-    DestroyWindow(handle);
-  }
+  DestroyOwnWindow();
 }
 
 void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) {

@@ -119,11 +119,7 @@ Form::Form(FormSpec spec) : Control(spec.name), spec_(std::move(spec)) {}
 
 Form::~Form() {
   Application::Instance().ForgetWhenIdle(this);
-  HWND handle = Handle();
-  Detach();
-  if (handle != nullptr && IsWindow(handle)) {
-    DestroyWindow(handle);
-  }
+  DestroyOwnWindow();
 }
 
 void Form::Create() {

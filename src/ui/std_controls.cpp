@@ -8,13 +8,7 @@
 
 namespace tarvello::ui {
 
-StdControl::~StdControl() {
-  HWND handle = Handle();
-  Detach();
-  if (handle != nullptr && IsWindow(handle)) {
-    DestroyWindow(handle);
-  }
-}
+StdControl::~StdControl() { DestroyOwnWindow(); }
 
 void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, HFONT font, int id) {
   HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,

@@ -9,14 +9,9 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
-using testing::IniLine;
-using testing::IniValue;
-using testing::Lines;
-using testing::ProductListPath;
-using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
@@ -288,4 +283,4 @@ TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksThe
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

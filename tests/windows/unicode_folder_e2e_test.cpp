@@ -9,14 +9,9 @@
 
 #include <windows.h>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
-using testing::IniLine;
-using testing::IniValue;
-using testing::Lines;
-using testing::ProductListPath;
-using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
@@ -115,4 +110,4 @@ TEST_F(UnicodeFolder, AnAsciiFolderLeavesTheListInTheAnsiCodePage) {
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing
