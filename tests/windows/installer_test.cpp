@@ -127,7 +127,7 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   EXPECT_TRUE(Exists(uninstaller));
   EXPECT_TRUE(Exists(shortcut)) << win32::Narrow(shortcut);
   EXPECT_EQ(UninstallValue(L"DisplayName"), L"Tarvello");
-  EXPECT_EQ(UninstallValue(L"DisplayVersion"), L"1.2.3.0");
+  EXPECT_EQ(UninstallValue(L"DisplayVersion"), L"" TARVELLO_VERSION);
   EXPECT_EQ(UninstallValue(L"Publisher"), L"Quenlow Software");
   EXPECT_EQ(UninstallValue(L"InstallLocation"), folder);
   EXPECT_EQ(UninstallValue(L"UninstallString"), L"\"" + uninstaller + L"\"");

@@ -142,7 +142,7 @@ TEST_F(ProtectedFolder, TarvelloStartsRecordsPlaysSavesAndClosesAndASecondStartW
   EXPECT_EQ(IniValue(lines, "Software.Other", "Version"), "4.5"); // the list's entries are kept
   EXPECT_EQ(IniValue(lines, "Software", "Tarvello"), "");
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(kProgramDir));
-  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), TARVELLO_SHORT_VERSION);
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPath"), std::nullopt);
   EXPECT_EQ(testing::ReadTextFile(temp).size(), 58u); // the template
   EXPECT_EQ(testing::ReadTextFile(productList), originalList);

@@ -124,7 +124,7 @@ TEST_F(SharedLibrary, AFirstStartListsTheProductAndMarksItsFolder) {
   const std::string lastRun = lines[8].value;
   EXPECT_EQ(lines, (std::vector<IniLine>{
                        {"Software", "Tarvello", ""},
-                       {"Software.Tarvello", "Version", "1.2.3"},
+                       {"Software.Tarvello", "Version", TARVELLO_SHORT_VERSION},
                        {"Software.Tarvello", "Hint", kHint},
                        {"Software.Tarvello", "AcceptUsername", "0"},
                        {"Software.Tarvello", "AcceptPassword", "0"},

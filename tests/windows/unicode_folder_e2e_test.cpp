@@ -94,7 +94,7 @@ TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersSt
   EXPECT_EQ(AnsiRead(list, "Software", "Other"), "");
   EXPECT_EQ(AnsiRead(list, "Software", "Tarvello"), "");
   EXPECT_EQ(AnsiRead(list, "AllSoftware", "Tarvello"), "");
-  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Version"), TARVELLO_SHORT_VERSION);
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Hint"), "Records sound from mic, line, or Internal");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "ListApplication"), "1");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "LastRun"), secondRun);
