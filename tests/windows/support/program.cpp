@@ -11,7 +11,6 @@
 
 namespace tarvello::testing {
 
-namespace {
 std::wstring UnixToWindowsPath(const std::string &unixPath) {
   std::wstring path = L"Z:" + win32::Widen(unixPath);
   for (wchar_t &c : path) {
@@ -21,7 +20,6 @@ std::wstring UnixToWindowsPath(const std::string &unixPath) {
   }
   return path;
 }
-} // namespace
 
 std::wstring BuiltProgramPath() { return UnixToWindowsPath(TARVELLO_EXE_UNIX); }
 

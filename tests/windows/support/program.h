@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 // loaded machine, never a way to advance a test.
 inline constexpr std::chrono::milliseconds kPatience = 30s;
 
+// A path of the Linux side as Wine shows it, on drive Z:.
+std::wstring UnixToWindowsPath(const std::string &unixPath);
+
 // The freshly built program, as a Windows path.
 std::wstring BuiltProgramPath();
 
