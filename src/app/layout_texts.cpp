@@ -28,7 +28,7 @@ std::vector<ui::LayoutText> FixedLabelTexts() {
            "recorded wave file."},
       // The About box.
       {.pixelHeight = 16, .bold = true, .width = 117, .height = 20, .text = "Tarvello"},
-      {.pixelHeight = 13, .bold = true, .width = 90, .height = 16, .text = "Version 1.2.3"},
+      {.pixelHeight = 13, .bold = true, .width = 90, .height = 16, .text = "Version " TARVELLO_SHORT_VERSION},
       {.pixelHeight = 13, .width = 90, .height = 16, .text = "by Mia Ostvik"},
       {.width = 168, .height = 13, .text = "\u00A9 2003-2026 Quenlow Software"},
   };

@@ -83,8 +83,8 @@ void Write() {
     text += line;
     previous = entry.at;
   }
-  const win32::UniqueHandle out(CreateFileW(trace.file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win32::UniqueFile out(CreateFileW(trace.file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (out) {
     WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

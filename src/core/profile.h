@@ -2,7 +2,8 @@
 // Ini files as the system's profile-string functions see them: one value per
 // file, section and key, read with a default and written one at a time.
 
-#include <optional>
+#include "core/settings/text_forms.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,14 +24,11 @@ public:
 // The profile writer's error text: "Unable to write to " and the file as given.
 std::string UnableToWriteMessage(std::string_view file);
 
-// Switches are stored as "1" and "0".
-inline std::string SwitchText(bool on) { return on ? "1" : "0"; }
+// Profile values take the settings' text forms (settings::SwitchText, settings::ParseInteger).
+using settings::SwitchText;
 
-// A stored number: optional sign and decimal digits within the 32-bit range;
-// anything else (also "") is no number.
-std::optional<int> ParseProfileInteger(std::string_view text);
-
-// A stored switch: any non-zero number is on; no number gives `defaultValue`.
+// A stored switch, read as settings::SwitchOr reads one: any non-zero number is
+// on; no number gives `defaultValue`.
 bool ReadProfileSwitch(ProfileStore &profile, const std::string &file, const std::string &section,
                        const std::string &key, bool defaultValue);
 

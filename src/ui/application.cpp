@@ -42,9 +42,10 @@ void Application::Initialize(HINSTANCE instance) {
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconW(instance, L"MAINICON");
   windowClass.lpszClassName = kApplicationClass;
-  RegisterClassExW(&windowClass);
-  handle_ = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
-                            nullptr, nullptr, instance, nullptr);
+  RegisterWindowClass(windowClass);
+  handle_ = CheckCreated(CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                                         0, 0, nullptr, nullptr, instance, nullptr),
+                         win32::Narrow(kApplicationClass));
   win32::SetApplicationWindow(handle_);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/control.h"
 
+#include "core/errors.h"
 #include "win32/unicode.h"
 
 namespace tarvello::ui {
@@ -29,7 +30,48 @@ void Control::Detach() {
   handle_ = nullptr;
 }
 
+void Control::DestroyOwnWindow() {
+  HWND handle = handle_;
+  Detach();
+  if (handle != nullptr && IsWindow(handle)) {
+    DestroyWindow(handle);
+  }
+}
+
 Control *ControlFromHandle(HWND handle) { return static_cast<Control *>(GetPropW(handle, kObjectProperty)); }
+
+LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    static_cast<Control *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams)->Attach(window);
+  }
+  Control *control = ControlFromHandle(window);
+  if (control == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (message == WM_NCDESTROY) {
+    // The window goes; the object may live on and must not reach it any more.
+    control->Detach();
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  return control->Dispatch(message, wParam, lParam);
+}
+
+HWND CheckCreated(HWND window, const std::string &what) {
+  if (window == nullptr) {
+    throw Error("Cannot create the window " + what);
+  }
+  return window;
+}
+
+void RegisterWindowClass(const WNDCLASSEXW &windowClass) {
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    throw Error("Cannot register the window class " + win32::Narrow(windowClass.lpszClassName));
+  }
+}
 
 void Control::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
 bool Control::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }

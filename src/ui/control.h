@@ -2,14 +2,13 @@
 // The base of every window of the widget layer: a real window handle with the
 // name the program gives the control, readable by other processes.
 
+#include "ui/automation.h"
+
 #include <windows.h>
 
 #include <string>
 
 namespace tarvello::ui {
-
-// The window property under which every control carries its name as a global atom.
-inline constexpr wchar_t kNameProperty[] = L"Tarvello.Name";
 
 struct Bounds {
   int left = 0;
@@ -44,6 +43,15 @@ protected:
   // Takes the window over: names it and routes its messages to this object.
   void Attach(HWND handle);
   void Detach();
+  // Lets go of the window, then destroys it when it is still there.
+  void DestroyOwnWindow();
+
+  // The window procedure of the window classes of our own. The object is the
+  // creation parameter of CreateWindowExW; it gets every message from
+  // WM_NCCREATE on and lets go of the window at WM_NCDESTROY.
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // A message to a window of a class of our own.
+  virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
   std::string name_;
@@ -53,5 +61,11 @@ private:
 
 // The control object behind a window handle of ours, or null.
 Control *ControlFromHandle(HWND handle);
+
+// `window`, or Error("Cannot create the window <what>") when creation gave none.
+HWND CheckCreated(HWND window, const std::string &what);
+// Registers a window class, unless one of that name is registered already;
+// Error("Cannot register the window class <name>") when it cannot.
+void RegisterWindowClass(const WNDCLASSEXW &windowClass);
 
 } // namespace tarvello::ui

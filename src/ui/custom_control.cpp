@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "win32/error_report.h"
+#include "win32/handles.h"
 
 namespace tarvello::ui {
 
@@ -10,12 +11,7 @@ CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
 
 CustomControl::~CustomControl() {
   Application::Instance().ForgetWhenIdle(this);
-  HWND handle = Handle();
-  if (handle != nullptr && IsWindow(handle)) {
-    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
-    Detach();
-    DestroyWindow(handle);
-  }
+  DestroyOwnWindow();
 }
 
 void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) {
@@ -30,10 +26,12 @@ void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) 
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = windowClass_;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass);
   }
-  CreateWindowExW(0, windowClass_, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | extraStyle, bounds.left,
-                  bounds.top, bounds.width, bounds.height, parent, nullptr, module, this);
+  CheckCreated(CreateWindowExW(0, windowClass_, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | extraStyle,
+                               bounds.left, bounds.top, bounds.width, bounds.height, parent, nullptr, module,
+                               static_cast<Control *>(this)),
+               Name());
 }
 
 void CustomControl::Refresh() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
@@ -63,13 +61,11 @@ LRESULT CustomControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_ERASEBKGND:
     return TRUE; // Paint covers every pixel
   case WM_PAINT: {
-    PAINTSTRUCT ps{};
     invalidated_ = false;
-    HDC dc = BeginPaint(handle, &ps);
+    const win32::PaintPass pass(handle);
     RECT client{};
     GetClientRect(handle, &client);
-    win32::RunHandler([&] { Paint(dc, client); });
-    EndPaint(handle, &ps);
+    win32::RunHandler([&] { Paint(pass.Get(), client); });
     return 0;
   }
   case WM_SETTEXT: {
@@ -81,25 +77,6 @@ LRESULT CustomControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     break;
   }
   return DefWindowProcW(handle, message, wParam, lParam);
-}
-
-LRESULT CALLBACK CustomControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto *control = static_cast<CustomControl *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
-    control->Attach(window);
-  }
-  auto *control = reinterpret_cast<CustomControl *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY && control != nullptr) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
-    control->Detach();
-    return result;
-  }
-  if (control == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return control->Dispatch(message, wParam, lParam);
 }
 
 } // namespace tarvello::ui

@@ -1,6 +1,7 @@
 #pragma once
 // A child window of a class of our own, painted and driven by its C++ object.
 
+#include "core/colours.h"
 #include "ui/control.h"
 
 #include <string>
@@ -28,18 +29,12 @@ protected:
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   const wchar_t *windowClass_;
   bool invalidated_ = false;
 };
 
-// Colours as the system names them, for readability at call sites.
-inline constexpr COLORREF kBlack = RGB(0, 0, 0);
-inline constexpr COLORREF kWhite = RGB(255, 255, 255);
-inline constexpr COLORREF kRed = RGB(255, 0, 0);
-inline constexpr COLORREF kYellow = RGB(255, 255, 0);
-inline constexpr COLORREF kLime = RGB(0, 255, 0);
-inline constexpr COLORREF kAqua = RGB(0, 255, 255);
+// One of the program's colours as the system takes it.
+constexpr COLORREF ToColorref(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
 
 } // namespace tarvello::ui

@@ -28,10 +28,9 @@ FaceChoice g_choice;
 // Whether the system has `face` itself rather than a substitute for it.
 bool FaceExists(HDC dc, const wchar_t *face) {
   const win32::UniqueGdi<HFONT> font(MakeFont(11, false, face, false));
-  HGDIOBJ old = SelectObject(dc, font.Get());
+  const win32::Selection selected(dc, font.Get());
   wchar_t actual[LF_FACESIZE] = {};
   GetTextFaceW(dc, LF_FACESIZE, actual);
-  SelectObject(dc, old);
   return lstrcmpiW(actual, face) == 0;
 }
 
@@ -49,7 +48,7 @@ bool AllFit(HDC dc, const std::vector<LayoutText> &texts, const FaceChoice &choi
 } // namespace
 
 SIZE TextExtent(HDC dc, HFONT font, const std::wstring &text, int width, bool wordWrap) {
-  HGDIOBJ old = SelectObject(dc, font);
+  const win32::Selection selected(dc, font);
   SIZE extent{};
   if (wordWrap) {
     RECT area{0, 0, width, 0};
@@ -64,24 +63,21 @@ SIZE TextExtent(HDC dc, HFONT font, const std::wstring &text, int width, bool wo
     GetTextMetricsW(dc, &metrics);
     extent.cy = metrics.tmHeight;
   }
-  SelectObject(dc, old);
   return extent;
 }
 
 void ChooseUiFace(const std::vector<LayoutText> &texts) {
-  HDC dc = GetDC(nullptr);
+  const win32::WindowDc screen(nullptr);
   for (int shrink = 0; shrink <= 2; ++shrink) {
     for (const wchar_t *face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
                                 L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
       const FaceChoice choice{face, shrink};
-      if (FaceExists(dc, face) && AllFit(dc, texts, choice)) {
+      if (FaceExists(screen.Get(), face) && AllFit(screen.Get(), texts, choice)) {
         g_choice = choice;
-        ReleaseDC(nullptr, dc);
         return;
       }
     }
   }
-  ReleaseDC(nullptr, dc);
 }
 
 HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
@@ -123,12 +119,7 @@ Form::Form(FormSpec spec) : Control(spec.name), spec_(std::move(spec)) {}
 
 Form::~Form() {
   Application::Instance().ForgetWhenIdle(this);
-  HWND handle = Handle();
-  Detach();
-  if (handle != nullptr && IsWindow(handle)) {
-    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
-    DestroyWindow(handle);
-  }
+  DestroyOwnWindow();
 }
 
 void Form::Create() {
@@ -143,7 +134,7 @@ void Form::Create() {
   windowClass.hIcon = LoadIconW(application.Module(), L"MAINICON");
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = className.c_str();
-  RegisterClassExW(&windowClass);
+  RegisterWindowClass(windowClass);
 
   font_.Reset(CreateUiFont(spec_.fontHeight));
 
@@ -166,11 +157,10 @@ void Form::Create() {
   const bool main = application.MainForm() == nullptr;
   HWND owner = main ? nullptr : application.MainForm()->Handle();
   HWND handle =
-      CreateWindowExW(ExStyleOf(spec_), className.c_str(), win32::Widen(spec_.caption).c_str(),
-                      StyleOf(spec_), left, top, width, height, owner, nullptr, application.Module(), this);
-  if (handle == nullptr) {
-    throw Error("Cannot create the window " + spec_.className);
-  }
+      CheckCreated(CreateWindowExW(ExStyleOf(spec_), className.c_str(), win32::Widen(spec_.caption).c_str(),
+                                   StyleOf(spec_), left, top, width, height, owner, nullptr,
+                                   application.Module(), static_cast<Control *>(this)),
+                   spec_.className);
   if (main) {
     application.SetMainForm(this);
   }
@@ -204,22 +194,22 @@ void Form::Show() {
   UpdateWindow(Handle());
 }
 
-int Form::ShowModal() {
+ModalResult Form::ShowModal() {
   auto &application = Application::Instance();
   // Every other window of the application is disabled while this one is open.
   std::optional<win32::TaskWindowsDisabled> others(std::in_place, Handle());
-  modalResult_ = mrNone;
+  modalResult_ = ModalResult::None;
   modal_ = true;
   EnsureControls();
   win32::RunHandler([this] { OnShow(); });
   ShowWindow(Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(Handle());
   MSG message{};
-  while (modalResult_ == mrNone) {
+  while (modalResult_ == ModalResult::None) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       PostQuitMessage(static_cast<int>(message.wParam));
-      modalResult_ = mrCancel;
+      modalResult_ = ModalResult::Cancel;
       break;
     }
     application.Dispatch(message);
@@ -257,7 +247,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return MAKELRESULT(IDOK, DC_HASDEFID);
   case WM_CLOSE:
     if (modal_) {
-      modalResult_ = mrCancel;
+      modalResult_ = ModalResult::Cancel;
       return 0;
     }
     if (QueryClose()) {
@@ -332,19 +322,6 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
   bool handled = false;
   win32::RunHandler([&] { handled = control->OnParentNotify(message, wParam, lParam, result); });
   return handled;
-}
-
-LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto *form = static_cast<Form *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->Attach(window);
-  }
-  auto *form = reinterpret_cast<Form *>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (form == nullptr) {
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return form->Dispatch(message, wParam, lParam);
 }
 
 } // namespace tarvello::ui

@@ -2,6 +2,7 @@
 // A top-level window of the program: fixed border, caption, placement, modal
 // showing with modal results, and the create/show/close events.
 
+#include "core/modal_result.h"
 #include "ui/control.h"
 #include "win32/handles.h"
 
@@ -12,8 +13,6 @@
 namespace tarvello::ui {
 
 enum class BorderStyle { Single, Dialog, ToolWindow };
-
-enum ModalResult : int { mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrYes = IDYES, mrNo = IDNO };
 
 struct FormSpec {
   std::string className; // the window class, e.g. "TForm1"
@@ -47,9 +46,9 @@ public:
   // Shows the form and runs OnShow first; errors from OnShow pass to the caller.
   void Show();
   // Shows the form modally and returns its modal result.
-  int ShowModal();
-  void SetModalResult(int result) { modalResult_ = result; }
-  [[nodiscard]] int GetModalResult() const { return modalResult_; }
+  ModalResult ShowModal();
+  void SetModalResult(ModalResult result) { modalResult_ = result; }
+  [[nodiscard]] ModalResult GetModalResult() const { return modalResult_; }
   // Asks the form to close, as its close box does.
   void Close();
 
@@ -65,15 +64,14 @@ protected:
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool QueryClose();
   bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
   FormSpec spec_;
   win32::UniqueGdi<HFONT> font_;
   win32::UniqueGdi<HBRUSH> background_;
-  int modalResult_ = mrNone;
+  ModalResult modalResult_ = ModalResult::None;
   bool modal_ = false;
   bool controlsMade_ = false;
 };

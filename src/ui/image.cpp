@@ -65,14 +65,6 @@ void Canvas::Refresh() {
 
 COLORREF Canvas::Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
 
-Image::~Image() {
-  if (memory_ != nullptr) {
-    SelectObject(memory_, GetStockObject(BLACK_PEN));
-    SelectObject(memory_, previousBitmap_);
-    DeleteDC(memory_);
-  }
-}
-
 void Image::Create(HWND parent, const Bounds &bounds) {
   width_ = bounds.width;
   height_ = bounds.height;
@@ -86,9 +78,7 @@ void Image::Create(HWND parent, const Bounds &bounds) {
   void *bits = nullptr;
   // A new DIB section is all zero: every pixel black.
   bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  memory_ = CreateCompatibleDC(nullptr);
-  previousBitmap_ = SelectObject(memory_, bitmap_.Get());
-  canvas_.dc_ = memory_;
+  canvas_.dc_ = memory_.emplace().Select(bitmap_.Get());
   CustomControl::Create(parent, bounds);
 }
 
@@ -104,7 +94,7 @@ void Image::Paint(HDC dc, const RECT &client) {
   if (!opaque_) {
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  BitBlt(dc, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, width_, height_, canvas_.dc_, 0, 0, SRCCOPY);
 }
 
 bool Image::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {

@@ -3,6 +3,7 @@
 #include "ui/custom_control.h"
 #include "win32/handles.h"
 
+#include <optional>
 #include <vector>
 
 namespace tarvello::ui {
@@ -39,7 +40,6 @@ private:
 class Image final : public CustomControl {
 public:
   explicit Image(std::string name) : CustomControl(std::move(name), L"TImage") {}
-  ~Image() override;
 
   // Creates the control with a bitmap of its size, every pixel black.
   void Create(HWND parent, const Bounds &bounds);
@@ -55,10 +55,10 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
 private:
+  // The pens of the canvas and the bitmap outlive the memory DC they are selected into.
   win32::UniqueGdi<HBITMAP> bitmap_;
-  HDC memory_ = nullptr;
-  HGDIOBJ previousBitmap_ = nullptr;
   Canvas canvas_;
+  std::optional<win32::MemoryDc> memory_;
   bool opaque_ = false;
   bool changed_ = false;
   int width_ = 0;

@@ -48,16 +48,16 @@ void Label::SetBackground(COLORREF colour) {
 }
 
 void Label::FitText() {
-  HDC dc = GetDC(Handle());
-  HGDIOBJ old = SelectObject(dc, font_.Get());
-  wchar_t text[1024] = {};
-  const int length = GetWindowTextW(Handle(), text, 1024);
   SIZE extent{};
-  GetTextExtentPoint32W(dc, text, length, &extent);
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(Handle(), dc);
+  {
+    const win32::WindowDc dc(Handle());
+    const win32::Selection selected(dc.Get(), font_.Get());
+    wchar_t text[1024] = {};
+    const int length = GetWindowTextW(Handle(), text, 1024);
+    GetTextExtentPoint32W(dc.Get(), text, length, &extent);
+    GetTextMetricsW(dc.Get(), &metrics);
+  }
   SetWindowPos(Handle(), nullptr, 0, 0, extent.cx, metrics.tmHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -66,7 +66,7 @@ void Label::Paint(HDC dc, const RECT &client) {
   // The DC's own brush: no brush made and deleted for every paint.
   SetDCBrushColor(dc, style_.background);
   FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  HGDIOBJ old = SelectObject(dc, font_.Get());
+  const win32::Selection selected(dc, font_.Get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, style_.textColour);
   wchar_t text[1024] = {};
@@ -84,7 +84,6 @@ void Label::Paint(HDC dc, const RECT &client) {
   }
   RECT area = client;
   DrawTextW(dc, text, length, &area, format);
-  SelectObject(dc, old);
 }
 
 bool Label::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) {
@@ -101,10 +100,10 @@ bool Label::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) 
     GetClientRect(Handle(), &client);
     wchar_t text[1024] = {};
     const int length = GetWindowTextW(Handle(), text, 1024);
-    HDC dc = GetDC(Handle());
-    const SIZE extent = TextExtent(dc, font_.Get(), std::wstring(text, static_cast<std::size_t>(length)),
-                                   client.right, style_.wordWrap);
-    ReleaseDC(Handle(), dc);
+    const win32::WindowDc dc(Handle());
+    const SIZE extent =
+        TextExtent(dc.Get(), font_.Get(), std::wstring(text, static_cast<std::size_t>(length)), client.right,
+                   style_.wordWrap);
     result = MAKELRESULT(extent.cx, extent.cy);
     return true;
   }

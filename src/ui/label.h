@@ -53,10 +53,4 @@ private:
   win32::UniqueGdi<HFONT> font_;
 };
 
-// Custom messages by which other processes (tests) read a label's colours.
-inline constexpr UINT kGetTextColour = WM_APP + 0x101;
-inline constexpr UINT kGetBackground = WM_APP + 0x102;
-// The room its text takes with its own font, as MAKELRESULT(width, height).
-inline constexpr UINT kGetTextExtent = WM_APP + 0x103;
-
 } // namespace tarvello::ui

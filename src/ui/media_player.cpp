@@ -144,8 +144,9 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return true;
   }
   case kGetBarEnabled:
-    result = (bar_->IsEnabled(BarButton::Play) ? 1 : 0) | (bar_->IsEnabled(BarButton::Stop) ? 2 : 0) |
-             (bar_->IsEnabled(BarButton::Record) ? 4 : 0);
+    result = (bar_->IsEnabled(BarButton::Play) ? kBarEnabledPlay : 0) |
+             (bar_->IsEnabled(BarButton::Stop) ? kBarEnabledStop : 0) |
+             (bar_->IsEnabled(BarButton::Record) ? kBarEnabledRecord : 0);
     return true;
   case kGetBarFocus:
     result = static_cast<LRESULT>(bar_->Focused());

@@ -30,9 +30,4 @@ private:
   bool mouseDown_ = false;
 };
 
-// A custom message by which other processes (tests) read which bar buttons are
-// enabled: bit 0 Play, bit 1 Stop, bit 2 Record; and which has the bar's focus.
-inline constexpr UINT kGetBarEnabled = WM_APP + 0x201;
-inline constexpr UINT kGetBarFocus = WM_APP + 0x202;
-
 } // namespace tarvello::ui

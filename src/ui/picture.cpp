@@ -105,9 +105,7 @@ void Picture::DrawScaled(HDC dc, const RECT &area) const {
 }
 
 win32::UniqueGdi<HBITMAP> Picture::Render(int width, int height, COLORREF background) const {
-  HDC screen = GetDC(nullptr);
-  win32::UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(screen, width, height));
-  ReleaseDC(nullptr, screen);
+  win32::UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(win32::WindowDc(nullptr).Get(), width, height));
   win32::MemoryDc memory;
   HDC dc = memory.Select(bitmap.Get());
   const RECT area{0, 0, width, height};

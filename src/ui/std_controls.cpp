@@ -8,18 +8,14 @@
 
 namespace tarvello::ui {
 
-StdControl::~StdControl() {
-  HWND handle = Handle();
-  Detach();
-  if (handle != nullptr && IsWindow(handle)) {
-    DestroyWindow(handle);
-  }
-}
+StdControl::~StdControl() { DestroyOwnWindow(); }
 
 void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, HFONT font, int id) {
-  HWND handle = CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_, b.left, b.top,
-                                b.width, b.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                Application::Instance().Module(), nullptr);
+  HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,
+                                             b.left, b.top, b.width, b.height, parent,
+                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                             Application::Instance().Module(), nullptr),
+                             Name());
   Attach(handle);
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
@@ -36,7 +32,7 @@ Form *OwningForm(HWND control) {
   return dynamic_cast<Form *>(ControlFromHandle(GetAncestor(control, GA_ROOT)));
 }
 
-Button::Button(std::string name, int modalResult, ButtonKind kind)
+Button::Button(std::string name, ModalResult modalResult, ButtonKind kind)
     : StdControl(std::move(name), L"BUTTON",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP |
                      (kind == ButtonKind::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)),
@@ -49,7 +45,7 @@ void Button::Create(HWND parent, const Bounds &bounds, const std::string &captio
 }
 
 void Button::Click() {
-  if (modalResult_ != 0) {
+  if (modalResult_ != ModalResult::None) {
     if (Form *form = OwningForm(Handle())) {
       form->SetModalResult(modalResult_);
     }
@@ -96,9 +92,11 @@ void RadioGroup::CreateItems(const std::vector<std::string> &items, HFONT font) 
   for (int i = 0; i < count; ++i) {
     // The first item starts the group and is the tab stop; arrows move within it.
     const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    HWND item = CreateWindowExW(0, L"BUTTON", win32::Widen(items[static_cast<std::size_t>(i)]).c_str(), style,
-                                box.left + 8, top + i * pitch, box.right - box.left - 16, pitch, parent,
-                                nullptr, Application::Instance().Module(), nullptr);
+    HWND item =
+        CheckCreated(CreateWindowExW(0, L"BUTTON", win32::Widen(items[static_cast<std::size_t>(i)]).c_str(),
+                                     style, box.left + 8, top + i * pitch, box.right - box.left - 16, pitch,
+                                     parent, nullptr, Application::Instance().Module(), nullptr),
+                     Name() + " item " + std::to_string(i));
     SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     items_.push_back(item);
   }

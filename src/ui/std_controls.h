@@ -2,6 +2,7 @@
 // The system's standard controls, wrapped: buttons, check boxes, radio groups,
 // group boxes, read-only edits, up-downs attached to them, and memos.
 
+#include "core/modal_result.h"
 #include "ui/control.h"
 
 #include <functional>
@@ -36,7 +37,7 @@ enum class ButtonKind { Normal, Default, Cancel };
 // A push button; a modal result other than 0 closes its modal form with it.
 class Button final : public StdControl {
 public:
-  Button(std::string name, int modalResult = 0, ButtonKind kind = ButtonKind::Normal);
+  Button(std::string name, ModalResult modalResult = ModalResult::None, ButtonKind kind = ButtonKind::Normal);
   void Create(HWND parent, const Bounds &bounds, const std::string &caption, HFONT font);
   std::function<void()> OnClick;
   bool OnParentNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
@@ -45,7 +46,7 @@ public:
   void SetPicture(HBITMAP picture);
 
 private:
-  int modalResult_;
+  ModalResult modalResult_;
   ButtonKind kind_;
 };
 

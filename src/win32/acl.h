@@ -30,11 +30,6 @@ const std::string &MarkerDir();
 // The rights that a level grants the Users group.
 ACCESS_MASK RightsOf(AccessLevel level);
 
-namespace detail {
-inline void FreeLocalMemory(HLOCAL memory) { ::LocalFree(memory); }
-} // namespace detail
-using UniqueLocalMemory = UniqueResource<HLOCAL, detail::FreeLocalMemory>;
-
 // What OpenFileAccess stores on a file.
 struct AccessListChange {
   UniqueLocalMemory list;               // the file's entries with the Users group's entry added or widened

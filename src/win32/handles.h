@@ -1,5 +1,6 @@
 #pragma once
-// Owning wrappers for Windows handles.
+// Owners for Windows handles: one template, and a line for each kind of handle
+// saying how it is released and which value means "none".
 
 #include <windows.h>
 
@@ -7,81 +8,121 @@
 
 namespace tarvello::win32 {
 
-template <typename Handle, auto Release, Handle Invalid = Handle{}> class UniqueResource {
+// "None" is null for most handles; files and searches use INVALID_HANDLE_VALUE,
+// which is no constant expression, so the rule is a function.
+template <typename Handle> constexpr Handle NullHandle() { return nullptr; }
+inline HANDLE InvalidHandleValue() { return INVALID_HANDLE_VALUE; }
+
+template <typename Handle, auto Release, auto None = NullHandle<Handle>> class UniqueResource {
 public:
   UniqueResource() = default;
   explicit UniqueResource(Handle handle) : handle_(handle) {}
   UniqueResource(const UniqueResource &) = delete;
   UniqueResource &operator=(const UniqueResource &) = delete;
-  UniqueResource(UniqueResource &&other) noexcept : handle_(std::exchange(other.handle_, Invalid)) {}
+  UniqueResource(UniqueResource &&other) noexcept : handle_(std::exchange(other.handle_, None())) {}
   UniqueResource &operator=(UniqueResource &&other) noexcept {
     if (this != &other) {
-      Reset(std::exchange(other.handle_, Invalid));
+      Reset(std::exchange(other.handle_, None()));
     }
     return *this;
   }
   ~UniqueResource() { Reset(); }
 
-  void Reset(Handle handle = Invalid) {
-    if (handle_ != Invalid) {
+  void Reset(Handle handle = None()) {
+    if (Valid()) {
       Release(handle_);
     }
     handle_ = handle;
   }
   [[nodiscard]] Handle Get() const { return handle_; }
-  [[nodiscard]] bool Valid() const { return handle_ != Invalid; }
+  [[nodiscard]] bool Valid() const { return handle_ != None(); }
   explicit operator bool() const { return Valid(); }
 
 private:
-  Handle handle_ = Invalid;
+  Handle handle_ = None();
 };
 
 namespace detail {
 inline void CloseKernelHandle(HANDLE h) { ::CloseHandle(h); }
 inline void CloseFind(HANDLE h) { ::FindClose(h); }
+inline void CloseKey(HKEY h) { ::RegCloseKey(h); }
+inline void FreeLocal(HLOCAL h) { ::LocalFree(h); }
 inline void DeleteGdiObject(HGDIOBJ h) { ::DeleteObject(h); }
+inline void DestroyIconHandle(HICON h) { ::DestroyIcon(h); }
 inline void DestroyWindowHandle(HWND h) { ::DestroyWindow(h); }
 } // namespace detail
 
-// Handles that are null when empty (events, semaphores, processes, threads).
+// Events, semaphores, processes, threads, tokens.
 using UniqueHandle = UniqueResource<HANDLE, detail::CloseKernelHandle>;
-
-// Handles that are INVALID_HANDLE_VALUE when empty (files, searches) need a
-// run-time sentinel, which a template argument cannot carry; these two wrap it.
-class UniqueFile {
-public:
-  UniqueFile() = default;
-  explicit UniqueFile(HANDLE h) : handle_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  [[nodiscard]] HANDLE Get() const { return handle_.Get(); }
-  explicit operator bool() const { return handle_.Valid(); }
-  void Reset() { handle_.Reset(); }
-
-private:
-  UniqueHandle handle_;
-};
-
-class UniqueFind {
-public:
-  explicit UniqueFind(HANDLE h) : handle_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  explicit operator bool() const { return handle_.Valid(); }
-
-private:
-  UniqueResource<HANDLE, detail::CloseFind> handle_;
-};
-
+using UniqueFile = UniqueResource<HANDLE, detail::CloseKernelHandle, InvalidHandleValue>;
+using UniqueFind = UniqueResource<HANDLE, detail::CloseFind, InvalidHandleValue>;
+using UniqueKey = UniqueResource<HKEY, detail::CloseKey>;
+using UniqueLocalMemory = UniqueResource<HLOCAL, detail::FreeLocal>;
 template <typename T> using UniqueGdi = UniqueResource<T, detail::DeleteGdiObject>;
+using UniqueIcon = UniqueResource<HICON, detail::DestroyIconHandle>;
 using UniqueWindow = UniqueResource<HWND, detail::DestroyWindowHandle>;
 
-// A memory device context that puts back what it had selected before it goes.
+// A window's device context (the screen's with a null window), released on leaving the scope.
+class WindowDc {
+public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  WindowDc(const WindowDc &) = delete;
+  WindowDc &operator=(const WindowDc &) = delete;
+  ~WindowDc() {
+    if (dc_ != nullptr) {
+      ReleaseDC(window_, dc_);
+    }
+  }
+  [[nodiscard]] HDC Get() const { return dc_; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A paint pass of a window, from BeginPaint to EndPaint.
+class PaintPass {
+public:
+  explicit PaintPass(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  PaintPass(const PaintPass &) = delete;
+  PaintPass &operator=(const PaintPass &) = delete;
+  ~PaintPass() { EndPaint(window_, &paint_); }
+  [[nodiscard]] HDC Get() const { return dc_; }
+
+private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+// An object selected into a device context, with what it replaced put back on leaving the scope.
+class Selection {
+public:
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  Selection(const Selection &) = delete;
+  Selection &operator=(const Selection &) = delete;
+  ~Selection() {
+    if (previous_ != nullptr && previous_ != HGDI_ERROR) {
+      SelectObject(dc_, previous_);
+    }
+  }
+
+private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// A memory device context that puts back the bitmap and the pen it had before it goes.
 class MemoryDc {
 public:
-  MemoryDc() : dc_(CreateCompatibleDC(nullptr)) {}
+  MemoryDc() : dc_(CreateCompatibleDC(nullptr)), pen_(GetCurrentObject(dc_, OBJ_PEN)) {}
   MemoryDc(const MemoryDc &) = delete;
   MemoryDc &operator=(const MemoryDc &) = delete;
   ~MemoryDc() {
     if (previous_ != nullptr) {
       SelectObject(dc_, previous_);
     }
+    SelectObject(dc_, pen_);
     DeleteDC(dc_);
   }
   HDC Select(HBITMAP bitmap) {
@@ -94,6 +135,7 @@ public:
 
 private:
   HDC dc_;
+  HGDIOBJ pen_;
   HGDIOBJ previous_ = nullptr;
 };
 

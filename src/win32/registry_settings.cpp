@@ -12,9 +12,6 @@ namespace {
 
 static_assert(REG_SZ == settings::kTypeString && REG_EXPAND_SZ == settings::kTypeExpandString);
 
-inline void CloseRegistryKey(HKEY key) { ::RegCloseKey(key); }
-using UniqueKey = UniqueResource<HKEY, CloseRegistryKey>;
-
 // String data becomes UTF-8 with its NULs kept (an odd last byte is no
 // character); other data is passed on as it is.
 settings::StoredValue ToStoredValue(DWORD type, const std::vector<BYTE> &bytes) {

@@ -109,6 +109,24 @@ inline void ExpectToneTake(const std::wstring &path, double atLeastSeconds) {
   EXPECT_NEAR(DominantFrequency(tail, 22050), 440.0, 10.0);
 }
 
+// Waits for the box that says the recording stopped, with `why` in its text,
+// closes it, and checks that the window is at rest with the take kept: STOPPED,
+// Play and Record on the bar, Save enabled.
+inline void ExpectStoppedKeepingTake(RunningProgram &program, HWND window, const std::wstring &why,
+                                     std::chrono::milliseconds timeout) {
+  HWND status = FindControl(window, "lbaction");
+  HWND stopped = WaitForDialog(program, L"Recording stopped", timeout);
+  ASSERT_NE(stopped, nullptr) << "the recording did not stop with a message; status "
+                              << win32::Narrow(WindowText(status)) << ", clock "
+                              << win32::Narrow(WindowText(FindControl(window, "lblss")));
+  EXPECT_NE(MessageBoxText(stopped).find(why), std::wstring::npos) << win32::Narrow(MessageBoxText(stopped));
+  AnswerMessageBox(stopped, IDOK);
+  ASSERT_TRUE(WaitUntilClosed(stopped));
+  EXPECT_EQ(WindowText(status), L"STOPPED");
+  EXPECT_EQ(BarEnabled(FindControl(window, "mpRecorder")), kBarEnabledPlay | kBarEnabledRecord);
+  EXPECT_TRUE(IsWindowEnabled(FindControl(window, "btnsave")));
+}
+
 // Starts the program and waits for its main window to exist (it shows after
 // any question asked at start).
 inline HWND MainWindowOf(RunningProgram &program) { return program.WaitForWindow(L"TForm1"); }

@@ -248,7 +248,7 @@ TEST_F(Dialogs, TheAboutBoxNamesProductVersionAuthorAndMaker) {
       {"Panel1", "", 8, 8, 273, 181, nullptr},
       {"ProgramIcon", "Panel1", 8, 8, 81, 70, nullptr},
       {"ProductName", "Panel1", 120, 16, 117, 20, L"Tarvello"},
-      {"Version", "Panel1", 120, 40, 90, 16, L"Version 1.2.3"},
+      {"Version", "Panel1", 120, 40, 90, 16, L"Version " TARVELLO_SHORT_VERSION},
       {"Credit", "Panel1", 120, 64, 90, 16, nullptr},
       {"Copyright", "Panel1", 8, 96, 168, 13, nullptr},
       {"Label8", "Panel1", 8, 114, kFits, kFits, nullptr},
@@ -324,7 +324,7 @@ TEST_F(Dialogs, CheckForNewVersionOpensTheUpdatePageOnTheMakersSiteAndTheBoxStay
   ASSERT_NE(about, nullptr);
   testing::PressDialogButton(about, "BitBtn3");
   const std::wstring home = WindowText(testing::FindControl(about, "Label8"));
-  EXPECT_EQ(opened.Wait(), home + L"/update.php?sw=recorder&ver=01.02.03.00");
+  EXPECT_EQ(opened.Wait(), home + L"/update.php?sw=recorder&ver=" TARVELLO_UPDATE_VERSION);
   session.Settle();
   EXPECT_TRUE(IsWindowVisible(about));
   testing::AskToClose(about);

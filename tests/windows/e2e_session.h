@@ -20,42 +20,8 @@
 
 namespace tarvello::testing {
 
-inline void CloseRegistryKey(HKEY key) { RegCloseKey(key); }
-using RegistryKey = win32::UniqueResource<HKEY, CloseRegistryKey>;
-
-// "Software\Quenlow\Tarvello" or one of its sections.
-inline std::wstring SettingsPath(const std::wstring &section = L"") {
-  return section.empty() ? std::wstring(kSettingsKey) : std::wstring(kSettingsKey) + L"\\" + section;
-}
-
-inline RegistryKey OpenSettings(const std::wstring &section = L"") {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return RegistryKey();
-  }
-  return RegistryKey(key);
-}
-
-struct RawValue {
-  DWORD type = REG_NONE;
-  std::vector<BYTE> data;
-};
-
-inline std::optional<RawValue> ReadRaw(const std::wstring &section, const std::wstring &name) {
-  const RegistryKey key = OpenSettings(section);
-  if (!key) {
-    return std::nullopt;
-  }
-  RawValue value;
-  DWORD size = 0;
-  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  value.data.resize(size);
-  RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.data.data(), &size);
-  value.data.resize(size);
-  return value;
-}
+// The settings key or a section, open (see support/settings_registry.h).
+using RegistryKey = win32::UniqueKey;
 
 // A value's text when it is a proper REG_SZ: UTF-16 ending with its NUL.
 // "<type N>" or "<unterminated>" otherwise, so that a mismatch shows why.
@@ -73,17 +39,6 @@ inline std::optional<std::string> ReadString(const std::wstring &section, const 
     return "<unterminated>";
   }
   return win32::Narrow(std::wstring(reinterpret_cast<const wchar_t *>(raw->data.data()), chars - 1));
-}
-
-inline void WriteRaw(const std::wstring &section, const std::wstring &name, DWORD type,
-                     const std::vector<BYTE> &data) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const RegistryKey owned(key);
-  ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
-            ERROR_SUCCESS);
 }
 
 inline void WriteString(const std::wstring &section, const std::wstring &name, const std::string &text) {

@@ -22,21 +22,10 @@ TEST(FullDisk, ARecordingStoppedByAFullDiskIsToldAndKeptAsATakeToPlayAndSave) {
   ASSERT_TRUE(ShowsUp(window));
   HWND bar = FindControl(window, "mpRecorder");
   HWND status = FindControl(window, "lbaction");
-  HWND save = FindControl(window, "btnsave");
   ClickBar(bar, Bar::Record);
   ASSERT_TRUE(WaitUntil([&] { return WindowText(status) == L"RECORDING"; }, 20s));
 
-  HWND stopped = WaitForDialog(program, L"Recording stopped", 120s);
-  ASSERT_NE(stopped, nullptr) << "the recording did not stop with a message; status "
-                              << win32::Narrow(WindowText(status)) << ", clock "
-                              << win32::Narrow(WindowText(FindControl(window, "lblss")));
-  EXPECT_NE(MessageBoxText(stopped).find(L"the disk is full"), std::wstring::npos)
-      << win32::Narrow(MessageBoxText(stopped));
-  AnswerMessageBox(stopped, IDOK);
-  ASSERT_TRUE(WaitUntilClosed(stopped));
-  EXPECT_EQ(WindowText(status), L"STOPPED");
-  EXPECT_EQ(BarEnabled(bar), kBarEnabledPlay | kBarEnabledRecord);
-  EXPECT_TRUE(IsWindowEnabled(save));
+  ASSERT_NO_FATAL_FAILURE(ExpectStoppedKeepingTake(program, window, L"the disk is full", 120s));
 
   // The take plays.
   ClickBar(bar, Bar::Play);
@@ -45,16 +34,7 @@ TEST(FullDisk, ARecordingStoppedByAFullDiskIsToldAndKeptAsATakeToPlayAndSave) {
   EXPECT_TRUE(WaitUntil([&] { return WindowText(status) == L"STOPPED"; }, 20s));
 
   // Closing asks about it, and it is saved onto another disk.
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(program, L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the take";
-  AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target);
-  HWND result = WaitForDialog(program, L"File saved");
-  ASSERT_NE(result, nullptr) << "the take was not saved";
-  PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(CloseSavingTakeAs(program, window, target));
   EXPECT_TRUE(program.WaitForExit(20s).has_value());
   ExpectToneTake(target, 1.0);
 }

@@ -15,6 +15,7 @@
 set -euo pipefail
 env_dir="${TARVELLO_TESTENV:?run inside testenv.sh}"
 source "$(dirname "$0")/tone.sh"
+source "$(dirname "$0")/small_disk.sh"
 
 tone=""
 own_server=0
@@ -38,7 +39,6 @@ mkdir -p "$requests"
 tone_player=""
 server=""
 watcher=""
-mount_dir=""
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
@@ -48,10 +48,7 @@ cleanup() {
     kill "$server" 2>/dev/null || true
     wait "$server" 2>/dev/null || true
   fi
-  if [ -n "$mount_dir" ]; then
-    umount "$mount_dir" 2>/dev/null || umount -l "$mount_dir" || true
-    rmdir "$mount_dir" 2>/dev/null || true
-  fi
+  unmount_small_disk
   rm -rf "$work"
   exit "$status"
 }
@@ -82,9 +79,7 @@ if [ -n "$small_file" ]; then
   bytes=$(stat -c %s "$small_file")
   kb=$(( (bytes + 1023) / 1024 + small_kb + 64 ))
   name="small-disk-$$"
-  mount_dir="$WINEPREFIX/drive_c/$name"
-  mkdir -p "$mount_dir"
-  mount -t tmpfs -o "size=${kb}k" tmpfs "$mount_dir"
+  mount_small_disk "$name" "${kb}k"
   export TARVELLO_SMALL_DISK="C:\\$name"
 fi
 

@@ -2,6 +2,7 @@
 // Reads an ini file as stored on disk, to check what the profile functions wrote
 // without going through them.
 
+#include "core/product_list.h"
 #include "win32/unicode.h"
 
 #include <windows.h>
@@ -74,6 +75,19 @@ inline std::optional<std::vector<IniLine>> ReadIniLines(const std::wstring &path
     }
   }
   return lines;
+}
+
+// Every key line in file order; none when the file cannot be read.
+inline std::vector<IniLine> Lines(const std::wstring &path) {
+  auto lines = ReadIniLines(path);
+  return lines ? *lines : std::vector<IniLine>{};
+}
+
+// The maker's shared product list in the Windows folder.
+inline std::wstring ProductListPath() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetWindowsDirectoryW(folder, MAX_PATH + 1);
+  return std::wstring(folder) + L"\\" + win32::Widen(kProductListFile);
 }
 
 // The lines of one section, in file order.

@@ -17,7 +17,6 @@ TEST(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame)
   HWND window = MainWindowOf(program);
   ASSERT_TRUE(ShowsUp(window));
   HWND bar = FindControl(window, "mpRecorder");
-  HWND status = FindControl(window, "lbaction");
   ClickBar(bar, Bar::Record);
   ASSERT_TRUE(WaitUntil(
       [&] {
@@ -27,27 +26,10 @@ TEST(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame)
       60s));
   ASSERT_TRUE(HostAction("stop-sound-server"));
 
-  HWND stopped = WaitForDialog(program, L"Recording stopped", 60s);
-  ASSERT_NE(stopped, nullptr) << "the recording went on without its input";
-  EXPECT_NE(MessageBoxText(stopped).find(L"stopped delivering sound"), std::wstring::npos)
-      << win32::Narrow(MessageBoxText(stopped));
-  AnswerMessageBox(stopped, IDOK);
-  ASSERT_TRUE(WaitUntilClosed(stopped));
-  EXPECT_EQ(WindowText(status), L"STOPPED");
-  EXPECT_EQ(BarEnabled(bar), kBarEnabledPlay | kBarEnabledRecord);
-  EXPECT_TRUE(IsWindowEnabled(FindControl(window, "btnsave")));
+  ASSERT_NO_FATAL_FAILURE(ExpectStoppedKeepingTake(program, window, L"stopped delivering sound", 60s));
 
   const std::wstring target = folder + L"kept.wav";
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(program, L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the take";
-  AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target);
-  HWND result = WaitForDialog(program, L"File saved");
-  ASSERT_NE(result, nullptr);
-  PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(CloseSavingTakeAs(program, window, target));
   EXPECT_TRUE(program.WaitForExit(20s).has_value());
   ExpectToneTake(target, 1.5);
 }

@@ -30,16 +30,6 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   return result;
 }
 
-std::wstring WindowsPathOf(const std::string &unixPath) {
-  std::wstring path = L"Z:" + win32::Widen(unixPath);
-  for (wchar_t &c : path) {
-    if (c == L'/') {
-      c = L'\\';
-    }
-  }
-  return path;
-}
-
 bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string Bytes(const std::wstring &path) {
@@ -108,7 +98,7 @@ protected:
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKey);
   }
 
-  const std::wstring installer = WindowsPathOf(TARVELLO_INSTALLER_UNIX);
+  const std::wstring installer = testing::UnixToWindowsPath(TARVELLO_INSTALLER_UNIX);
   const std::wstring programFiles = KnownFolder(FOLDERID_ProgramFiles);
   const std::wstring startMenu = KnownFolder(FOLDERID_CommonPrograms);
   const std::wstring folder = programFiles + L"\\Tarvello";
@@ -127,7 +117,7 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   EXPECT_TRUE(Exists(uninstaller));
   EXPECT_TRUE(Exists(shortcut)) << win32::Narrow(shortcut);
   EXPECT_EQ(UninstallValue(L"DisplayName"), L"Tarvello");
-  EXPECT_EQ(UninstallValue(L"DisplayVersion"), L"1.2.3.0");
+  EXPECT_EQ(UninstallValue(L"DisplayVersion"), L"" TARVELLO_VERSION);
   EXPECT_EQ(UninstallValue(L"Publisher"), L"Quenlow Software");
   EXPECT_EQ(UninstallValue(L"InstallLocation"), folder);
   EXPECT_EQ(UninstallValue(L"UninstallString"), L"\"" + uninstaller + L"\"");

@@ -10,7 +10,7 @@ namespace {
 
 using testing::Session;
 
-constexpr UINT kGetTextExtent = WM_APP + 0x103;
+using testing::kGetTextExtent;
 
 std::vector<HWND> Labels(HWND window) {
   std::vector<HWND> labels;

@@ -23,17 +23,6 @@ protected:
     session.Start();
   }
 
-  HWND OpenProperties() {
-    testing::Click(session.Control("btnprop"));
-    return session.Dialog(L"Recording properties");
-  }
-
-  void CloseDialog(HWND dialog, const std::string &button) {
-    testing::PressDialogButton(dialog, button);
-    ASSERT_TRUE(testing::WaitUntilClosed(dialog)) << button;
-    session.Settle();
-  }
-
   void ExpectStoredTime(const std::string &minutes, const std::string &seconds) {
     EXPECT_EQ(ReadString(L"Record", L"Min"), minutes);
     EXPECT_EQ(ReadString(L"Record", L"Sec"), seconds);
@@ -58,7 +47,7 @@ class CancelBringsBack : public MaxTime, public ::testing::WithParamInterface<Ca
 TEST_P(CancelBringsBack, TheStoredTimeAndTheNextSaveWritesIt) {
   const CancelCase &c = GetParam();
   StartWithStored(c.minutes, c.seconds);
-  HWND dialog = OpenProperties();
+  HWND dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   HWND udmin = testing::FindControl(dialog, "Udmin");
   HWND udsec = testing::FindControl(dialog, "Udsec");
@@ -66,7 +55,7 @@ TEST_P(CancelBringsBack, TheStoredTimeAndTheNextSaveWritesIt) {
     ASSERT_TRUE(testing::ClickArrow(udmin, c.arrow)) << "at " << testing::UpDownPosition(udmin);
   }
   ASSERT_EQ(testing::UpDownPosition(udsec), c.secondsThere);
-  CloseDialog(dialog, "btnCancel");
+  session.CloseDialog(dialog, "btnCancel");
 
   const int minutes = std::stoi(c.minutes);
   const int seconds = std::stoi(c.seconds);
@@ -90,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CancelBringsBack, ::testing::ValuesIn(kCancelCas
 // that one is handled, the down click before it has been handled too.
 TEST_F(MaxTime, TheSecondsOfZeroMinutesStopAtThirtyAndOkStoresNoLess) {
   StartWithStored("0", "30");
-  HWND dialog = OpenProperties();
+  HWND dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   HWND udsec = testing::FindControl(dialog, "Udsec");
   RECT r{};
@@ -100,7 +89,7 @@ TEST_F(MaxTime, TheSecondsOfZeroMinutesStopAtThirtyAndOkStoresNoLess) {
   EXPECT_EQ(testing::UpDownPosition(udsec), 31) << "the seconds went below 30";
   ASSERT_TRUE(testing::ClickArrow(udsec, Arrow::Down));
   EXPECT_EQ(testing::UpDownRange(udsec), std::make_pair(30, 59));
-  CloseDialog(dialog, "btnOK");
+  session.CloseDialog(dialog, "btnOK");
   ExpectStoredTime("0", "30");
   EXPECT_EQ(session.Text("lblmmin"), L"00");
   EXPECT_EQ(session.Text("lblmsec"), L"30");

@@ -24,18 +24,15 @@ namespace {
 using testing::Bar;
 using testing::IniLine;
 using testing::IniValue;
+using testing::Lines;
+using testing::ProductListPath;
+using testing::RemoveTree;
 using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
 const std::wstring kProgramDir = L"C:\\Program Files\\Tarvello Read-Only\\";
 const std::wstring kTempName = L"recorder~temp~music.temp";
-
-std::wstring WindowsDir() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetWindowsDirectoryW(folder, MAX_PATH + 1);
-  return std::wstring(folder) + L"\\";
-}
 
 std::wstring VirtualStore() {
   wchar_t folder[MAX_PATH] = {};
@@ -46,21 +43,7 @@ std::wstring VirtualStore() {
 // The user's copy of a path on drive C:.
 std::wstring CopyOf(const std::wstring &path) { return VirtualStore() + path.substr(2); }
 
-void RemoveTree(const std::wstring &folder) {
-  std::wstring doubleNul = folder + L'\0';
-  SHFILEOPSTRUCTW removal{};
-  removal.wFunc = FO_DELETE;
-  removal.pFrom = doubleNul.c_str();
-  removal.fFlags = FOF_NO_UI;
-  SHFileOperationW(&removal);
-}
-
 bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::vector<IniLine> Lines(const std::wstring &path) {
-  auto lines = testing::ReadIniLines(path);
-  return lines ? *lines : std::vector<IniLine>{};
-}
 
 struct FileState {
   std::string bytes;
@@ -137,7 +120,7 @@ protected:
     return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
   }
 
-  const std::wstring productList = WindowsDir() + L"Quenlow.ini";
+  const std::wstring productList = ProductListPath();
   std::string originalList;
   std::optional<RunningProgram> program;
   HWND window = nullptr;
@@ -159,7 +142,7 @@ TEST_F(ProtectedFolder, TarvelloStartsRecordsPlaysSavesAndClosesAndASecondStartW
   EXPECT_EQ(IniValue(lines, "Software.Other", "Version"), "4.5"); // the list's entries are kept
   EXPECT_EQ(IniValue(lines, "Software", "Tarvello"), "");
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(kProgramDir));
-  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), TARVELLO_SHORT_VERSION);
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPath"), std::nullopt);
   EXPECT_EQ(testing::ReadTextFile(temp).size(), 58u); // the template
   EXPECT_EQ(testing::ReadTextFile(productList), originalList);

@@ -1,12 +1,7 @@
 // Recording and playback through the real window, with a tone playing into the
 // test sound card (with_tone.sh): the status, the enabled buttons and the clock
 // follow the recorder at each step, and the take holds the tone.
-#include "support/program.h"
 #include "support/recorder_window_test.h"
-#include "support/settings_registry.h"
-#include "support/sound.h"
-#include "support/ui_driver.h"
-#include "win32/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +9,10 @@
 #include <iostream>
 #include <thread>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bar;
-using testing::ResetSettings;
-using testing::RunningProgram;
-using testing::StoredSetting;
-using testing::StoreSetting;
 using Clock = std::chrono::steady_clock;
 
 class Recording : public testing::RecorderWindowTest {
@@ -238,4 +228,4 @@ TEST_F(Recording, TheRecordNoticeAnswersDecideTheRecordingAndTheSwitch) {
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

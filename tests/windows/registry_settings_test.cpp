@@ -1,3 +1,4 @@
+#include "support/settings_registry.h"
 #include "win32/handles.h"
 #include "win32/registry_settings.h"
 #include "win32/unicode.h"
@@ -19,10 +20,10 @@ using win32::Narrow;
 using win32::RegistrySettingsStore;
 using win32::Widen;
 
-constexpr const wchar_t *kKey = L"Software\\Quenlow\\Tarvello";
-
-inline void CloseKey(HKEY key) { RegCloseKey(key); }
-using Key = win32::UniqueResource<HKEY, CloseKey>;
+using testing::kSettingsKey;
+using testing::ReadRaw;
+using testing::SettingsPath;
+using Key = win32::UniqueKey;
 
 // The main window's fields and the dialog's controls, as plain members.
 struct Target final : settings::SettingsTarget {
@@ -69,27 +70,6 @@ Key OpenExisting(const std::wstring &path) {
                                                                                                 : nullptr);
 }
 
-struct RawValue {
-  DWORD type = 0;
-  std::vector<BYTE> bytes;
-};
-
-std::optional<RawValue> ReadRaw(const std::wstring &section, const std::wstring &name) {
-  const Key key = OpenExisting(std::wstring(kKey) + L"\\" + section);
-  if (!key) {
-    return std::nullopt;
-  }
-  RawValue value;
-  DWORD size = 0;
-  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  value.bytes.resize(size);
-  EXPECT_EQ(RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.bytes.data(), &size),
-            ERROR_SUCCESS);
-  return value;
-}
-
 // Checks that a value is REG_SZ holding exactly `text` and its terminating NUL.
 void ExpectStoredText(const std::wstring &section, const std::wstring &name, const std::wstring &text) {
   const auto value = ReadRaw(section, name);
@@ -98,18 +78,13 @@ void ExpectStoredText(const std::wstring &section, const std::wstring &name, con
   std::wstring stored = text;
   stored.push_back(L'\0');
   const auto *begin = reinterpret_cast<const BYTE *>(stored.data());
-  EXPECT_EQ(value->bytes, std::vector<BYTE>(begin, begin + stored.size() * sizeof(wchar_t)))
+  EXPECT_EQ(value->data, std::vector<BYTE>(begin, begin + stored.size() * sizeof(wchar_t)))
       << Narrow(section) << "/" << Narrow(name);
 }
 
 void PutRaw(const std::wstring &section, const std::wstring &name, DWORD type, const void *data, DWORD size) {
-  HKEY raw = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kKey) + L"\\" + section).c_str(), 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &raw, nullptr),
-            ERROR_SUCCESS);
-  const Key key(raw);
-  ASSERT_EQ(RegSetValueExW(key.Get(), name.c_str(), 0, type, static_cast<const BYTE *>(data), size),
-            ERROR_SUCCESS);
+  const auto *bytes = static_cast<const BYTE *>(data);
+  testing::WriteRaw(section, name, type, std::vector<BYTE>(bytes, bytes + size));
 }
 
 void PutText(const std::wstring &section, const std::wstring &name, DWORD type, const std::wstring &text,
@@ -133,9 +108,9 @@ protected:
   void SetUp() override { RemoveKey(); }
   void TearDown() override { RemoveKey(); }
   static void RemoveKey() {
-    const LONG result = RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    const LONG result = RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey.c_str());
     ASSERT_TRUE(result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) << result;
-    ASSERT_FALSE(OpenExisting(kKey));
+    ASSERT_FALSE(OpenExisting(kSettingsKey));
   }
 
   RegistrySettingsStore store;
@@ -145,7 +120,7 @@ TEST_F(RegistrySettings, FirstLoadGivesDefaultsAndLeavesAnEmptyKey) {
   Target target;
   LoadSettings(store, target);
   ExpectDefaults(target);
-  const Key key = OpenExisting(kKey);
+  const Key key = OpenExisting(kSettingsKey);
   ASSERT_TRUE(key);
   const KeyCounts counts = CountsOf(key.Get());
   EXPECT_EQ(counts.subkeys, 0u);
@@ -162,12 +137,12 @@ TEST_F(RegistrySettings, SaveOfDefaultsWritesFiveStringsWithTheirNulAndNoPath) {
   ExpectStoredText(L"Record", L"Show", L"1");
   ExpectStoredText(L"Volume", L"Show", L"1");
   EXPECT_FALSE(ReadRaw(L"Record", L"Path"));
-  const Key key = OpenExisting(kKey);
+  const Key key = OpenExisting(kSettingsKey);
   ASSERT_TRUE(key);
   EXPECT_EQ(CountsOf(key.Get()).subkeys, 2u);
   EXPECT_EQ(CountsOf(key.Get()).values, 0u);
-  EXPECT_EQ(CountsOf(OpenExisting(std::wstring(kKey) + L"\\Record").Get()).values, 4u);
-  EXPECT_EQ(CountsOf(OpenExisting(std::wstring(kKey) + L"\\Volume").Get()).values, 1u);
+  EXPECT_EQ(CountsOf(OpenExisting(SettingsPath(L"Record")).Get()).values, 4u);
+  EXPECT_EQ(CountsOf(OpenExisting(SettingsPath(L"Volume")).Get()).values, 1u);
 }
 
 TEST_F(RegistrySettings, RoundTripsEverySettingThroughTheRegistry) {
@@ -249,7 +224,7 @@ TEST(RegistrySettingsKeyUnavailable, LoadGivesDefaultsAndSaveReportsIt) {
   // Two keys that cannot be opened or created: a root handle that is no key, and
   // a key name longer than the registry allows (255 characters).
   RegistrySettingsStore noRoot(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x7ffe1230)),
-                               "Software\\Quenlow\\Tarvello");
+                               std::string(settings::kSettingsKey));
   RegistrySettingsStore tooLong(HKEY_CURRENT_USER, "Software\\Quenlow\\" + std::string(300, 'T'));
   for (auto *store : {&noRoot, &tooLong}) {
     Target target;
@@ -269,8 +244,8 @@ TEST(RegistrySettingsKeyUnavailable, LoadGivesDefaultsAndSaveReportsIt) {
 TEST_F(RegistrySettings, ASectionThatCannotBeCreatedStopsTheSave) {
   // A volatile settings key takes no non-volatile section below it.
   HKEY raw = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            &raw, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, &raw, nullptr),
             ERROR_SUCCESS);
   const Key key(raw);
   Target target;

@@ -1,12 +1,7 @@
 // Saving a take and closing the window, through the real windows with a tone
 // playing into the test sound card (with_tone.sh): what lands on disk, what the
 // result dialog says, what stays when a save fails, and when the window closes.
-#include "support/program.h"
 #include "support/recorder_window_test.h"
-#include "support/settings_registry.h"
-#include "support/sound.h"
-#include "support/ui_driver.h"
-#include "win32/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +11,10 @@
 #include <iostream>
 #include <iterator>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Bar;
-using testing::ResetSettings;
-using testing::RunningProgram;
-using testing::StoredSetting;
-using testing::StoreSetting;
 
 constexpr wchar_t kTempName[] = L"recorder~temp~music.temp";
 constexpr wchar_t kQuestion[] =
@@ -332,8 +322,8 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
   const std::wstring target = testing::MakeTestFolder(L"saving-device-error-target");
   RecordTake();
   {
-    const win32::UniqueHandle held(CreateFileW(tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
     HWND dialog = OpenSaveDialog();
@@ -480,4 +470,4 @@ TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

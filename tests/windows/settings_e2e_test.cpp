@@ -49,17 +49,6 @@ protected:
     session.Settle();
   }
 
-  HWND OpenProperties() {
-    testing::Click(session.Control("btnprop"));
-    return session.Dialog(L"Recording properties");
-  }
-
-  void CloseDialog(HWND dialog, const std::string &button) {
-    testing::PressDialogButton(dialog, button);
-    ASSERT_TRUE(testing::WaitUntilClosed(dialog)) << button;
-    session.Settle();
-  }
-
   static void ExpectStored(const std::map<std::pair<std::wstring, std::wstring>, std::string> &expected) {
     for (const auto &[where, text] : expected) {
       EXPECT_EQ(ReadString(where.first, where.second), text)
@@ -165,7 +154,7 @@ TEST_F(Settings, CancelInThePropertiesBringsTheStoredValuesBack) {
   ExpectLabels(L"05", L"15", 2);
   SwitchRecordNoticeOff();
 
-  HWND dialog = OpenProperties();
+  HWND dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   HWND udmin = testing::FindControl(dialog, "Udmin");
   HWND item7 = nullptr;
@@ -185,18 +174,18 @@ TEST_F(Settings, CancelInThePropertiesBringsTheStoredValuesBack) {
   ASSERT_TRUE(testing::ClickArrow(udmin, Arrow::Up));
   ASSERT_TRUE(testing::ClickArrow(udmin, Arrow::Up));
   EXPECT_EQ(testing::ControlText(testing::FindControl(dialog, "edmin")), L"7");
-  CloseDialog(dialog, "btnCancel");
+  session.CloseDialog(dialog, "btnCancel");
 
   ExpectLabels(L"05", L"15", 2);
   ExpectStored({{{L"Record", L"Quality"}, "2"}, {{L"Record", L"Min"}, "5"}, {{L"Record", L"Sec"}, "15"}});
 
-  dialog = OpenProperties();
+  dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(testing::Checked(item7));
   EXPECT_EQ(testing::UpDownPosition(udmin), 5);
   EXPECT_EQ(testing::ControlText(testing::FindControl(dialog, "edmin")), L"5");
   EXPECT_EQ(testing::UpDownPosition(testing::FindControl(dialog, "Udsec")), 15);
-  CloseDialog(dialog, "btnCancel");
+  session.CloseDialog(dialog, "btnCancel");
 
   // The notice switched off since the last save is on again.
   HWND notice = PressRecord();
@@ -234,7 +223,7 @@ TEST_P(MinutesRule, HoldsThroughTheUpDownAndOkStoresTheTime) {
   testing::WriteString(L"Record", L"Min", c.storedMinutes);
   testing::WriteString(L"Record", L"Sec", c.storedSeconds);
   session.Start();
-  HWND dialog = OpenProperties();
+  HWND dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   for (const ArrowClicks &click : c.clicks) {
     for (int i = 0; i < click.times; ++i) {
@@ -248,7 +237,7 @@ TEST_P(MinutesRule, HoldsThroughTheUpDownAndOkStoresTheTime) {
   EXPECT_EQ(testing::ControlText(testing::FindControl(dialog, "edsec")), std::to_wstring(c.seconds));
   EXPECT_EQ(testing::UpDownRange(udsec), c.secondsRange);
 
-  CloseDialog(dialog, "btnOK");
+  session.CloseDialog(dialog, "btnOK");
   ExpectStored(
       {{{L"Record", L"Min"}, std::to_string(c.minutes)}, {{L"Record", L"Sec"}, std::to_string(c.seconds)}});
   EXPECT_EQ(session.Text("lblmmin"), (c.minutes < 10 ? L"0" : L"") + std::to_wstring(c.minutes));
@@ -288,20 +277,20 @@ TEST_P(ResetDefaultMessages, AppliesOnlyWithOkAndIsClearNextTime) {
   testing::WriteString(L"Record", L"Show", "0");
   testing::WriteString(L"Volume", L"Show", "0");
   session.Start();
-  HWND dialog = OpenProperties();
+  HWND dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   HWND box = testing::FindControl(dialog, "cbdefault");
   EXPECT_FALSE(testing::Checked(box));
   ASSERT_TRUE(testing::ClickCheckBox(box, true));
-  CloseDialog(dialog, GetParam().button);
+  session.CloseDialog(dialog, GetParam().button);
   // OK writes at once, before any close.
   EXPECT_EQ(ReadString(L"Record", L"Show"), GetParam().storedAfter);
   EXPECT_EQ(ReadString(L"Volume", L"Show"), GetParam().storedAfter);
 
-  dialog = OpenProperties();
+  dialog = session.OpenProperties();
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(testing::Checked(box));
-  CloseDialog(dialog, "btnCancel");
+  session.CloseDialog(dialog, "btnCancel");
   if (std::string(GetParam().storedAfter) == "1") {
     // Both switches are on in the running program too.
     HWND notice = PressRecord();

@@ -9,22 +9,13 @@
 
 #include <gtest/gtest.h>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
-using testing::IniLine;
-using testing::IniValue;
-using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
 const std::string kHint = "Records sound from mic, line, or Internal";
-
-std::wstring ProductListPath() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetWindowsDirectoryW(folder, MAX_PATH + 1);
-  return std::wstring(folder) + L"\\Quenlow.ini";
-}
 
 ULONGLONG Seconds(const SYSTEMTIME &time) {
   FILETIME file{};
@@ -52,11 +43,6 @@ bool IsLastRunBetween(const std::string &text, const SYSTEMTIME &from, const SYS
   return false;
 }
 
-std::vector<IniLine> Lines(const std::wstring &path) {
-  auto lines = testing::ReadIniLines(path);
-  return lines ? *lines : std::vector<IniLine>{};
-}
-
 // The product list's lines again as a file, with the program's LastRun replaced.
 std::string ProductListWithLastRun(const std::vector<IniLine> &lines, const std::string &lastRun) {
   std::string text;
@@ -77,9 +63,9 @@ FILETIME SetOldWriteTime(const std::wstring &path) {
   SYSTEMTIME old{2003, 1, 0, 2, 4, 5, 6, 0};
   FILETIME time{};
   SystemTimeToFileTime(&old, &time);
-  const win32::UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  const win32::UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
   EXPECT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time)) << GetLastError();
   return time;
 }
@@ -138,7 +124,7 @@ TEST_F(SharedLibrary, AFirstStartListsTheProductAndMarksItsFolder) {
   const std::string lastRun = lines[8].value;
   EXPECT_EQ(lines, (std::vector<IniLine>{
                        {"Software", "Tarvello", ""},
-                       {"Software.Tarvello", "Version", "1.2.3"},
+                       {"Software.Tarvello", "Version", TARVELLO_SHORT_VERSION},
                        {"Software.Tarvello", "Hint", kHint},
                        {"Software.Tarvello", "AcceptUsername", "0"},
                        {"Software.Tarvello", "AcceptPassword", "0"},
@@ -297,4 +283,4 @@ TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksThe
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

@@ -194,8 +194,8 @@ TEST(ProgramFile, CarriesItsVersionTemplatesManifestAndIcon) {
   EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(2, 1));
   EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 3));
   EXPECT_EQ(VersionString(info, L"FileDescription"), L"Records sounds to a wave file");
-  EXPECT_EQ(VersionString(info, L"FileVersion"), L"1.2.3.0");
-  EXPECT_EQ(VersionString(info, L"ProductVersion"), L"1.2.3.0");
+  EXPECT_EQ(VersionString(info, L"FileVersion"), L"" TARVELLO_VERSION);
+  EXPECT_EQ(VersionString(info, L"ProductVersion"), L"" TARVELLO_VERSION);
 
   HMODULE module =
       LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);

@@ -9,28 +9,14 @@
 
 #include <windows.h>
 
-namespace tarvello {
+namespace tarvello::testing {
 namespace {
 
-using testing::IniLine;
-using testing::IniValue;
-using testing::RunningProgram;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
 // "Ηχογραφήσεις" (recordings): Greek, outside the ANSI code page here.
 const std::wstring kGreekName = L"\x0397\x03c7\x03bf\x03b3\x03c1\x03b1\x03c6\x03ae\x03c3\x03b5\x03b9\x03c2";
-
-std::wstring ProductListPath() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetWindowsDirectoryW(folder, MAX_PATH + 1);
-  return std::wstring(folder) + L"\\Quenlow.ini";
-}
-
-std::vector<IniLine> Lines(const std::wstring &path) {
-  auto lines = testing::ReadIniLines(path);
-  return lines ? *lines : std::vector<IniLine>{};
-}
 
 FILETIME LastWrite(const std::wstring &path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -108,7 +94,7 @@ TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersSt
   EXPECT_EQ(AnsiRead(list, "Software", "Other"), "");
   EXPECT_EQ(AnsiRead(list, "Software", "Tarvello"), "");
   EXPECT_EQ(AnsiRead(list, "AllSoftware", "Tarvello"), "");
-  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Version"), "1.2.3");
+  EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Version"), TARVELLO_SHORT_VERSION);
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Hint"), "Records sound from mic, line, or Internal");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "ListApplication"), "1");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "LastRun"), secondRun);
@@ -124,4 +110,4 @@ TEST_F(UnicodeFolder, AnAsciiFolderLeavesTheListInTheAnsiCodePage) {
 }
 
 } // namespace
-} // namespace tarvello
+} // namespace tarvello::testing

@@ -4,17 +4,11 @@
 # fails. The command sees the folder in TARVELLO_SMALL_DISK. Needs root.
 # usage: with_small_disk.sh NAME SIZE COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/small_disk.sh"
 name=$1
 size=$2
 shift 2
-mountpoint="${WINEPREFIX:?run inside testenv.sh}/drive_c/$name"
-mkdir -p "$mountpoint"
-mountpoint -q "$mountpoint" && umount "$mountpoint" # left by a run that was killed
-mount -t tmpfs -o size="$size" tmpfs "$mountpoint"
-cleanup() {
-  umount "$mountpoint" 2>/dev/null || umount -l "$mountpoint"
-  rmdir "$mountpoint"
-}
-trap cleanup EXIT
+trap unmount_small_disk EXIT
+mount_small_disk "$name" "$size"
 export TARVELLO_SMALL_DISK="C:\\$name\\"
 "$@"

@@ -47,7 +47,7 @@ const ui::Picture &Instructions() {
 // Never among the pictures' colours: marks the transparent pixels of an icon.
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
 
-UniqueIcon MakeIcon(const ui::Picture &picture, int size) {
+win32::UniqueIcon MakeIcon(const ui::Picture &picture, int size) {
   win32::UniqueGdi<HBITMAP> colour = picture.Render(size, size, kKeyColour);
   win32::UniqueGdi<HBITMAP> mask(CreateBitmap(size, size, 1, 1, nullptr));
   {
@@ -69,7 +69,7 @@ UniqueIcon MakeIcon(const ui::Picture &picture, int size) {
   info.fIcon = TRUE;
   info.hbmMask = mask.Get();
   info.hbmColor = colour.Get();
-  return UniqueIcon(CreateIconIndirect(&info)); // copies both bitmaps
+  return win32::UniqueIcon(CreateIconIndirect(&info)); // copies both bitmaps
 }
 
 ui::Label::Style Text(const wchar_t *face, int pixelHeight, bool bold) {
@@ -108,7 +108,7 @@ TAboutBox::TAboutBox(Tfminstructions &fminstructions)
       Version("Version", Text(L"MS Sans Serif", 13, true)),
       Credit("Credit", Text(L"MS Sans Serif", 13, false)),
       Copyright("Copyright", Text(L"MS Sans Serif", 11, false)), Label8("Label8", Link()), BitBtn3("BitBtn3"),
-      OKButton("OKButton", ui::mrOk, ui::ButtonKind::Default), BitBtn1("BitBtn1") {}
+      OKButton("OKButton", ModalResult::Ok, ui::ButtonKind::Default), BitBtn1("BitBtn1") {}
 
 void TAboutBox::OnCreate() {
   HWND form = Handle();

@@ -16,9 +16,9 @@ namespace tarvello::app {
 
 // The maker's home page, shown by the link label and opened by it.
 inline constexpr std::string_view kHomePage = "http://www.quenlow.example";
-// The page that tells whether a newer version exists: software and version 1.2.3.0.
+// The page that tells whether a newer version exists: software and version.
 inline constexpr std::string_view kUpdatePage =
-    "http://www.quenlow.example/update.php?sw=recorder&ver=01.02.03.00";
+    "http://www.quenlow.example/update.php?sw=recorder&ver=" TARVELLO_UPDATE_VERSION;
 
 // A picture enlarged by a whole factor and centred in the control.
 class PictureView final : public ui::CustomControl {
@@ -33,11 +33,6 @@ private:
   const ui::Picture &picture_;
   int scale_;
 };
-
-namespace detail {
-inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
-} // namespace detail
-using UniqueIcon = win32::UniqueResource<HICON, detail::DestroyIconHandle>;
 
 class Tfminstructions;
 
@@ -59,8 +54,8 @@ private:
   // Borrowed by the buttons and the window: declared first, so they outlive them.
   win32::UniqueGdi<HBITMAP> updatePicture_;
   win32::UniqueGdi<HBITMAP> instructionsPicture_;
-  UniqueIcon bigIcon_;
-  UniqueIcon smallIcon_;
+  win32::UniqueIcon bigIcon_;
+  win32::UniqueIcon smallIcon_;
 
   ui::Panel Panel1;
   PictureView ProgramIcon;

@@ -15,8 +15,8 @@ Tfmmessage::Tfmmessage()
             .position = POINT{301, 232},
             .controlsWhenIdle = true}),
       Lblmessage("Lblmessage", Wrapped()), lblmessage2("lblmessage2", Wrapped()), cbmessage("cbmessage"),
-      btnyes("btnyes", ui::mrYes, ui::ButtonKind::Default), btnno("btnno", ui::mrNo, ui::ButtonKind::Cancel) {
-}
+      btnyes("btnyes", ModalResult::Yes, ui::ButtonKind::Default),
+      btnno("btnno", ModalResult::No, ui::ButtonKind::Cancel) {}
 
 void Tfmmessage::OnCreate() {
   HWND form = Handle();
@@ -30,14 +30,9 @@ void Tfmmessage::OnCreate() {
 
 ModalResult Tfmmessage::ShowModal() {
   SetFocus(cbmessage.Handle());
-  switch (Form::ShowModal()) {
-  case ui::mrYes:
-    return ModalResult::Yes;
-  case ui::mrNo:
-    return ModalResult::No;
-  default:
-    return ModalResult::Cancel;
-  }
+  const ModalResult result = Form::ShowModal();
+  // Only its two buttons give another result than its close box.
+  return result == ModalResult::Yes || result == ModalResult::No ? result : ModalResult::Cancel;
 }
 
 } // namespace tarvello::app

@@ -15,8 +15,8 @@ Tfmproperties::Tfmproperties()
             .position = POINT{294, 225}}),
       gbmax("gbmax"), edmin("edmin", true), Udmin("Udmin"), lblmin("lblmin", {.autoSize = true}),
       edsec("edsec", true), Udsec("Udsec"), lblsec("lblsec", {.autoSize = true}),
-      Rgproperties("Rgproperties"), btnCancel("btnCancel", ui::mrCancel, ui::ButtonKind::Cancel),
-      btnOK("btnOK", ui::mrOk, ui::ButtonKind::Default), cbdefault("cbdefault") {}
+      Rgproperties("Rgproperties"), btnCancel("btnCancel", ModalResult::Cancel, ui::ButtonKind::Cancel),
+      btnOK("btnOK", ModalResult::Ok, ui::ButtonKind::Default), cbdefault("cbdefault") {}
 
 void Tfmproperties::OnCreate() {
   HWND form = Handle();

@@ -12,11 +12,9 @@ void DrawRing(HDC dc, const RECT &area) {
   FillRect(dc, &area, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const int width = (area.right - area.left) / 10;
   const win32::UniqueGdi<HPEN> pen(CreatePen(PS_SOLID, width, RGB(255, 0, 0)));
-  HGDIOBJ oldPen = SelectObject(dc, pen.Get());
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const win32::Selection penSelected(dc, pen.Get());
+  const win32::Selection brushSelected(dc, GetStockObject(NULL_BRUSH));
   Ellipse(dc, area.left + width, area.top + width, area.right - width, area.bottom - width);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
 }
 
 void DrawOk(HDC dc, const RECT &area) {
@@ -24,23 +22,21 @@ void DrawOk(HDC dc, const RECT &area) {
   const win32::UniqueGdi<HFONT> font(CreateFontW(
       -(area.bottom - area.top) * 2 / 5, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Tahoma"));
-  HGDIOBJ old = SelectObject(dc, font.Get());
+  const win32::Selection selected(dc, font.Get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 0, 0));
   RECT text = area;
   DrawTextW(dc, L"OK", 2, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(dc, old);
 }
 
 void DrawError(HDC dc, const RECT &area) {
   DrawRing(dc, area);
   const int width = (area.right - area.left) / 8;
   const win32::UniqueGdi<HPEN> pen(CreatePen(PS_SOLID, width, RGB(255, 0, 0)));
-  HGDIOBJ old = SelectObject(dc, pen.Get());
+  const win32::Selection selected(dc, pen.Get());
   const int inset = (area.right - area.left) / 5;
   MoveToEx(dc, area.left + inset, area.top + inset, nullptr);
   LineTo(dc, area.right - inset, area.bottom - inset);
-  SelectObject(dc, old);
 }
 
 // The OK button's check mark.
@@ -63,7 +59,7 @@ Tfmsaved::Tfmsaved()
             .fontHeight = 13,
             .controlsWhenIdle = true}),
       lblsaved("lblsaved", {.font = {.pixelHeight = 13, .bold = true}}), Imok("Imok", DrawOk),
-      Imerror("Imerror", DrawError), BitBtn1("BitBtn1", ui::mrOk, ui::ButtonKind::Default) {}
+      Imerror("Imerror", DrawError), BitBtn1("BitBtn1", ModalResult::Ok, ui::ButtonKind::Default) {}
 
 void Tfmsaved::OnCreate() {
   HWND form = Handle();

@@ -24,34 +24,30 @@ namespace {
 
 using ui::Alignment;
 using ui::Bevel;
-using ui::kAqua;
-using ui::kBlack;
-using ui::kLime;
-using ui::kRed;
-using ui::kWhite;
-using ui::kYellow;
+using ui::ToColorref;
 
 ui::Panel::Style DisplayPanelStyle() {
-  return {.colour = kBlack, .outer = Bevel::Raised, .inner = Bevel::Lowered};
+  return {.colour = ToColorref(kBlack), .outer = Bevel::Raised, .inner = Bevel::Lowered};
 }
 
 // A label on the black display panel.
-ui::Label::Style OnDisplay(COLORREF colour, Alignment alignment = Alignment::Left, bool autoSize = false) {
-  return {
-      .textColour = colour, .background = kBlack, .font = {}, .alignment = alignment, .autoSize = autoSize};
+ui::Label::Style OnDisplay(Rgb colour, Alignment alignment = Alignment::Left, bool autoSize = false) {
+  return {.textColour = ToColorref(colour),
+          .background = ToColorref(kBlack),
+          .font = {},
+          .alignment = alignment,
+          .autoSize = autoSize};
 }
 
-ui::Label::Style Bold(COLORREF colour, int pixelHeight, bool wordWrap = false) {
-  return {.textColour = colour,
-          .background = kBlack,
+ui::Label::Style Bold(Rgb colour, int pixelHeight, bool wordWrap = false) {
+  return {.textColour = ToColorref(colour),
+          .background = ToColorref(kBlack),
           .font = {.pixelHeight = pixelHeight, .bold = true},
           .alignment = Alignment::Centre,
           .wordWrap = wordWrap};
 }
 
 ui::Label::Style CaptionStyle() { return {.autoSize = true}; }
-
-COLORREF ToColorref(Rgb colour) { return RGB(colour.r, colour.g, colour.b); }
 
 } // namespace
 
@@ -71,8 +67,8 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
       SpeedButton2("SpeedButton2", pictures::Volume(), "Show volume control"),
       SpeedButton1("SpeedButton1", pictures::About(), "About Tarvello"),
       btnclose("btnclose", pictures::Close(), "Close"), panEQ("panEQ", DisplayPanelStyle()),
-      Panel1("Panel1", {.colour = kBlack, .outer = Bevel::Lowered, .inner = Bevel::Raised}), imeq("imeq"),
-      Label1("Label1", OnDisplay(kYellow)), lblmm("lblmm", OnDisplay(kWhite, Alignment::Right)),
+      Panel1("Panel1", {.colour = ToColorref(kBlack), .outer = Bevel::Lowered, .inner = Bevel::Raised}),
+      imeq("imeq"), Label1("Label1", OnDisplay(kYellow)), lblmm("lblmm", OnDisplay(kWhite, Alignment::Right)),
       Label4("Label4", OnDisplay(kWhite)), lblss("lblss", OnDisplay(kWhite)),
       Label8("Label8", OnDisplay(kLime)), lblmmin("lblmmin", OnDisplay(kWhite, Alignment::Right)),
       Label9("Label9", OnDisplay(kWhite)), lblmsec("lblmsec", OnDisplay(kWhite)),
@@ -310,7 +306,7 @@ void TForm1::LoadSettings() {
 void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
 
 void TForm1::btnpropClick() {
-  if (fmproperties_.ShowModal() == ui::mrOk) {
+  if (fmproperties_.ShowModal() == ModalResult::Ok) {
     if (fmproperties_.ResetDefaultMessages()) {
       recorder_.ShowNoticesAgain();
     }

@@ -2,13 +2,11 @@
 // The notice rule: a modal question with a "Do not show this message again!"
 // box, asked before an action while the notice's switch is on.
 
+#include "core/modal_result.h"
+
 #include <string_view>
 
 namespace tarvello {
-
-// How the notice window was closed: Yes button (or Enter), No button (or Esc),
-// or its close box.
-enum class ModalResult { Yes, No, Cancel };
 
 // The notice window as the rule uses it. The window maps Enter to Yes, Esc to
 // No and its close box to Cancel.

@@ -9,34 +9,21 @@
 #include <string_view>
 #include <utility>
 
+#include "core/colours.h"
 #include "core/presets.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
+#include "core/settings/settings_store.h"
 #include "core/wave/wave_device.h"
 
 namespace tarvello {
 
-struct Rgb {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  bool operator==(const Rgb &) const = default;
-};
-
-inline constexpr Rgb kBlack{0, 0, 0};
-inline constexpr Rgb kRed{255, 0, 0};
-inline constexpr Rgb kWhite{255, 255, 255};
-
 // The bar colours, by the index that PickBarColour draws.
 inline constexpr Rgb kBarColours[8] = {
-    {248, 159, 39},  // orange
-    {255, 255, 0},   // yellow
-    {124, 148, 243}, // light blue
-    {255, 32, 216},  // pink
-    {0, 255, 255},   // aqua
-    {0, 255, 0},     // lime green
-    {255, 0, 0},     // red
-    {255, 255, 255}, // white
+    {248, 159, 39},                  // orange
+    kYellow,        {124, 148, 243}, // light blue
+    {255, 32, 216},                  // pink
+    kAqua,          kLime,           kRed, kWhite,
 };
 
 // The texts of the display that the recorder writes: the elapsed clock, the
@@ -109,10 +96,6 @@ public:
   virtual bool ExtractResourceToFile(const std::string &name, const std::string &type,
                                      const std::string &path) = 0;
 };
-
-// Settings the recorder starts with, before (or without) a load.
-inline constexpr int kDefaultMaxMinutes = 10;
-inline constexpr int kDefaultMaxSeconds = 0;
 
 // A playback stops by itself only at this time.
 inline constexpr int kPlaybackMaxMinutes = 60;
@@ -245,8 +228,8 @@ private:
   bool templateWritten_ = false;
 
   int quality_ = kDefaultQuality;
-  int maxMinutes_ = kDefaultMaxMinutes;
-  int maxSeconds_ = kDefaultMaxSeconds;
+  int maxMinutes_ = settings::kDefaultMaxMinutes;
+  int maxSeconds_ = settings::kDefaultMaxSeconds;
   bool showVolumeNotice_ = true;
   bool showRecordNotice_ = true;
   std::string lastSavePath_;

@@ -25,6 +25,7 @@ inline constexpr std::string_view kSecondsName = "Sec";
 inline constexpr std::string_view kShowName = "Show";
 inline constexpr std::string_view kPathName = "Path";
 
+// The maximum record time before (or without) a load, and for values out of range.
 inline constexpr std::int32_t kDefaultMaxMinutes = 10;
 inline constexpr std::int32_t kDefaultMaxSeconds = 0;
 

@@ -1,5 +1,6 @@
 #include "support/program.h"
 
+#include "ui/automation.h"
 #include "win32/unicode.h"
 
 #include <shellapi.h>
@@ -10,7 +11,6 @@
 
 namespace tarvello::testing {
 
-namespace {
 std::wstring UnixToWindowsPath(const std::string &unixPath) {
   std::wstring path = L"Z:" + win32::Widen(unixPath);
   for (wchar_t &c : path) {
@@ -20,21 +20,23 @@ std::wstring UnixToWindowsPath(const std::string &unixPath) {
   }
   return path;
 }
-} // namespace
 
 std::wstring BuiltProgramPath() { return UnixToWindowsPath(TARVELLO_EXE_UNIX); }
 
-std::wstring MakeTestFolder(const std::wstring &name) {
-  const std::wstring root = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
-  CreateDirectoryW(root.c_str(), nullptr);
-  const std::wstring folder = root + L"\\" + name;
-  // Start from nothing: remove what an earlier run left.
+void RemoveTree(const std::wstring &folder) {
   std::wstring doubleNul = folder + L'\0';
   SHFILEOPSTRUCTW removal{};
   removal.wFunc = FO_DELETE;
   removal.pFrom = doubleNul.c_str();
   removal.fFlags = FOF_NO_UI;
   SHFileOperationW(&removal);
+}
+
+std::wstring MakeTestFolder(const std::wstring &name) {
+  const std::wstring root = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
+  CreateDirectoryW(root.c_str(), nullptr);
+  const std::wstring folder = root + L"\\" + name;
+  RemoveTree(folder); // start from nothing: remove what an earlier run left
   if (!CreateDirectoryW(folder.c_str(), nullptr)) {
     throw std::runtime_error("cannot create the test folder " + win32::Narrow(folder));
   }
@@ -59,7 +61,7 @@ RunningProgram::RunningProgram(const std::wstring &exePath) {
                       folder.c_str(), &startup, &info)) {
     throw std::runtime_error("cannot start " + win32::Narrow(exePath));
   }
-  CloseHandle(info.hThread);
+  const win32::UniqueHandle thread(info.hThread); // only the process is kept
   process_.Reset(info.hProcess);
   processId_ = info.dwProcessId;
   threadId_ = info.dwThreadId;
@@ -244,7 +246,7 @@ bool Settle(HWND window, std::chrono::milliseconds timeout) {
 }
 
 std::string ControlName(HWND control) {
-  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(control, L"Tarvello.Name")));
+  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(control, ui::kNameProperty)));
   if (atom == 0) {
     return {};
   }

@@ -24,11 +24,17 @@ using namespace std::chrono_literals;
 // loaded machine, never a way to advance a test.
 inline constexpr std::chrono::milliseconds kPatience = 30s;
 
+// A path of the Linux side as Wine shows it, on drive Z:.
+std::wstring UnixToWindowsPath(const std::string &unixPath);
+
 // The freshly built program, as a Windows path.
 std::wstring BuiltProgramPath();
 
 // A new empty folder for one test, under the build folder's test area.
 std::wstring MakeTestFolder(const std::wstring &name);
+
+// Removes a folder with everything in it; nothing when it is missing.
+void RemoveTree(const std::wstring &folder);
 
 // Copies the built program into `folder`; the copy's full path.
 std::wstring InstallProgramCopy(const std::wstring &folder);

@@ -5,6 +5,8 @@
 
 #include "support/program.h"
 #include "support/session.h"
+#include "support/settings_registry.h"
+#include "support/sound.h"
 #include "support/ui_driver.h"
 
 #include <gtest/gtest.h>

@@ -65,6 +65,17 @@ void Session::Ended() {
   return result;
 }
 
+HWND Session::OpenProperties() {
+  Click(Control("btnprop"));
+  return Dialog(L"Recording properties");
+}
+
+void Session::CloseDialog(HWND dialog, const std::string &button) {
+  PressDialogButton(dialog, button);
+  ASSERT_TRUE(WaitUntilClosed(dialog)) << button;
+  Settle();
+}
+
 void Session::Settle() const {
   if (main_ != nullptr && IsWindow(main_)) {
     EXPECT_TRUE(SettleThread(GetWindowThreadProcessId(main_, nullptr)))

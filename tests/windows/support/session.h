@@ -56,6 +56,12 @@ public:
   ::testing::AssertionResult TextBecomes(const std::string &control, const std::wstring &text,
                                          std::chrono::milliseconds timeout = kPatience);
 
+  // Opens the properties dialog through its toolbar button; null when it does not show.
+  HWND OpenProperties();
+  // Closes one of our dialogs through the named button and waits until it has
+  // closed and the program has handled what followed.
+  void CloseDialog(HWND dialog, const std::string &button);
+
   // Returns once the program's window thread has handled everything sent or
   // posted to it so far, so that what a handler does after its dialog has
   // hidden is done.

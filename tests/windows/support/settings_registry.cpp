@@ -1,27 +1,34 @@
 #include "support/settings_registry.h"
 
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace tarvello::testing {
 
-namespace {
-std::wstring SectionPath(const wchar_t *section) { return std::wstring(kSettingsKey) + L"\\" + section; }
-} // namespace
+std::wstring SettingsPath(const std::wstring &section) {
+  return section.empty() ? kSettingsKey : kSettingsKey + L"\\" + section;
+}
 
-void ResetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+win32::UniqueKey OpenSettings(const std::wstring &section) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return win32::UniqueKey();
+  }
+  return win32::UniqueKey(key);
+}
+
+void ResetSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey.c_str()); }
 
 void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstring &value) {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionPath(section).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS) {
+  HKEY created = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &created, nullptr) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot create the settings section");
   }
-  const LSTATUS stored = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-  if (stored != ERROR_SUCCESS) {
+  const win32::UniqueKey key(created);
+  if (RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
     throw std::runtime_error("cannot store a setting");
   }
 }
@@ -29,11 +36,39 @@ void StoreSetting(const wchar_t *section, const wchar_t *name, const std::wstrin
 std::wstring StoredSetting(const wchar_t *section, const wchar_t *name) {
   wchar_t value[1024] = {};
   DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, SectionPath(section).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
+  if (RegGetValueW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
                    &size) != ERROR_SUCCESS) {
     return L"<none>";
   }
   return value;
+}
+
+std::optional<RawValue> ReadRaw(const std::wstring &section, const std::wstring &name) {
+  const win32::UniqueKey key = OpenSettings(section);
+  if (!key) {
+    return std::nullopt;
+  }
+  RawValue value;
+  DWORD size = 0;
+  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.data.resize(size);
+  EXPECT_EQ(RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, value.data.data(), &size),
+            ERROR_SUCCESS);
+  value.data.resize(size);
+  return value;
+}
+
+void WriteRaw(const std::wstring &section, const std::wstring &name, DWORD type,
+              const std::vector<BYTE> &data) {
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsPath(section).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &created, nullptr),
+            ERROR_SUCCESS);
+  const win32::UniqueKey key(created);
+  ASSERT_EQ(RegSetValueExW(key.Get(), name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())),
+            ERROR_SUCCESS);
 }
 
 } // namespace tarvello::testing

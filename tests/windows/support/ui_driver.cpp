@@ -46,7 +46,11 @@ void Click(HWND control) {
   ClickAt(control, r.right / 2, r.bottom / 2);
 }
 
-void ClickBar(HWND bar, Bar button) { ClickAt(bar, static_cast<int>(button) * 92 + 46, 12); }
+void ClickBar(HWND bar, Bar button) {
+  // The buttons share their border lines.
+  constexpr int kPitch = MediaPlayerBar::kButtonWidth - 1;
+  ClickAt(bar, static_cast<int>(button) * kPitch + kPitch / 2, MediaPlayerBar::kHeight / 2);
+}
 
 void PressKey(HWND window, WPARAM virtualKey) {
   PostAndSettle(window, "key press", [&] {
@@ -91,6 +95,27 @@ void AnswerMessageBox(HWND box, int button) {
 }
 
 std::wstring MessageBoxText(HWND box) { return WindowText(GetDlgItem(box, 0xFFFF)); }
+
+::testing::AssertionResult CloseSavingTakeAs(RunningProgram &program, HWND window,
+                                             const std::wstring &target) {
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  HWND question = WaitForDialog(program, L"Save file");
+  if (question == nullptr) {
+    return ::testing::AssertionFailure() << "closing did not ask about the take";
+  }
+  AnswerMessageBox(question, IDYES);
+  HWND dialog = WaitForDialog(program, L"Save As");
+  if (dialog == nullptr) {
+    return ::testing::AssertionFailure() << "no save dialog";
+  }
+  SaveDialogEnterName(dialog, target);
+  HWND result = WaitForDialog(program, L"File saved");
+  if (result == nullptr) {
+    return ::testing::AssertionFailure() << "the take was not saved";
+  }
+  PressDialogButton(result, "BitBtn1");
+  return ::testing::AssertionSuccess();
+}
 
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName) {
   // The name field has the focus when the dialog opens.

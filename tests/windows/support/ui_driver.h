@@ -3,7 +3,9 @@
 // as real window messages, dialogs answered through their own buttons. Every
 // action returns once the program's window thread has handled it (see Settle).
 
+#include "core/recorder/button_bar.h"
 #include "support/program.h"
+#include "ui/automation.h"
 
 #include <windows.h>
 
@@ -11,15 +13,16 @@
 
 namespace tarvello::testing {
 
-// The bar's buttons, left to right, and the custom messages the bar answers.
-enum class Bar { Play = 0, Stop = 1, Record = 2 };
-inline constexpr UINT kGetBarEnabled = WM_APP + 0x201; // bit 0 Play, 1 Stop, 2 Record
-inline constexpr UINT kGetBarFocus = WM_APP + 0x202;
-inline constexpr UINT kGetTextColour = WM_APP + 0x101;
-inline constexpr UINT kGetBackground = WM_APP + 0x102;
-inline constexpr int kBarEnabledPlay = 1;
-inline constexpr int kBarEnabledStop = 2;
-inline constexpr int kBarEnabledRecord = 4;
+// The bar's buttons, left to right, and the custom messages the program answers.
+using Bar = BarButton;
+using ui::kBarEnabledPlay;
+using ui::kBarEnabledRecord;
+using ui::kBarEnabledStop;
+using ui::kGetBackground;
+using ui::kGetBarEnabled;
+using ui::kGetBarFocus;
+using ui::kGetTextColour;
+using ui::kGetTextExtent;
 
 // A left click (down, then up) at client coordinates of `window`.
 void ClickAt(HWND window, int x, int y);
@@ -56,6 +59,11 @@ std::wstring MessageBoxText(HWND box);
 
 // Types `fileName` into the open save dialog's name field and confirms it.
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName);
+
+// Closes the main window with a take not yet saved: answers Yes to saving it,
+// saves it as `target` and confirms the result. Says which step did not come.
+::testing::AssertionResult CloseSavingTakeAs(RunningProgram &program, HWND window,
+                                             const std::wstring &target);
 
 // Returns once what is pending to paint in `window` is on the screen (before reading pixels).
 void PaintNow(HWND window);
