@@ -40,10 +40,10 @@ struct Sound {
     holdAt = hold;
     captureFailsAt = fails;
   }
-  // Waits for the fact that the latest run has got to `bytes`.
+  // Waits for the fact that the latest run has got to `bytes`, or further.
   bool WaitUntilReached(std::uint32_t bytes) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return reached == bytes; });
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return reached >= bytes; });
   }
 };
 
@@ -52,13 +52,15 @@ struct Sound {
 class FakeSoundWork {
 public:
   FakeSoundWork(Sound &sound, bool capture, std::uint32_t bytes)
-      : sound_(sound), capture_(capture), bytes_(bytes) {}
+      : sound_(sound), capture_(capture), bytes_(bytes) {
+    const std::lock_guard lock(sound_.mutex);
+    sound_.reached = 0; // before the thread starts, so that no wait sees an earlier run's
+  }
 
   RunResult operator()(const std::stop_token &stop) {
     std::unique_lock lock(sound_.mutex);
     const std::uint32_t end = capture_ ? std::min(bytes_, sound_.captureFailsAt) : bytes_;
     std::uint32_t done = 0;
-    sound_.reached = 0;
     while (done < end) {
       if (done == sound_.holdAt) {
         sound_.changed.wait(lock, stop, [] { return false; });
@@ -222,8 +224,13 @@ TEST_F(DeviceThreadsTest, EveryCommandThatEndsARunRacesItsOwnEndAndTellsOnce) {
       sound.Set(kNever);
       device->Play();
       const unsigned id = device->DeviceId();
+      if (i % 2 == 1) {
+        ASSERT_TRUE(sound.WaitUntilReached(800 - kStep)); // the command meets the last step
+      }
       way.command(*device);
       const unsigned started = device->DeviceId();
+      const RunEnd end = device->LastRunEnd();
+      const std::uint32_t position = device->PositionBytes();
       if (device->IsOpen()) {
         device->SetNotify(false);
         device->Stop(); // ends the recording that StartRecording started
@@ -236,7 +243,12 @@ TEST_F(DeviceThreadsTest, EveryCommandThatEndsARunRacesItsOwnEndAndTellsOnce) {
         EXPECT_EQ(notices[1], (Notice{NotifyOutcome::Aborted, started})) << way.name;
       }
       if (notices[0].outcome == NotifyOutcome::Successful) {
-        EXPECT_EQ(device->LastRunEnd(), RunEnd::Completed) << way.name; // it had played to its end
+        // It had played to its end; a new recording starts where it ended.
+        if (startedRun) {
+          EXPECT_EQ(position, 800u) << way.name;
+        } else {
+          EXPECT_EQ(end, RunEnd::Completed) << way.name;
+        }
       } else {
         ASSERT_EQ(notices[0].outcome, way.told) << way.name;
       }
@@ -259,6 +271,9 @@ TEST_F(DeviceThreadsTest, ASecondStartRacesTheRunsEndAndEachStartIsToldOnce) {
       const auto begin = [&] { start.recording ? device->StartRecording() : device->Play(); };
       begin();
       const unsigned first = device->DeviceId();
+      if (i % 2 == 1) {
+        ASSERT_TRUE(sound.WaitUntilReached(800 - kStep)); // the second start meets the last step
+      }
       begin();
       const unsigned second = device->DeviceId();
       device->SetNotify(false);
