@@ -231,11 +231,11 @@ void ClearDone(WAVEHDR &buffer) { buffer.dwFlags &= ~static_cast<DWORD>(WHDR_DON
 // a failure to start raises), then called once on the run's own thread. The
 // work alone touches its file, stream and buffers while the thread goes; the
 // system marks buffers done on its own threads and sets the work's event; the
-// UI thread's stop request sets that event too, and reads the work's result
-// only after the join.
+// UI thread sets that event too after a stop request (Wake), and reads the
+// work's result only after the join.
 
 // The one thing a run's thread waits on: the system sets the event when a buffer
-// is done, and a stop request sets it too.
+// is done, and the UI thread sets it after a stop request.
 class BufferSignal {
 public:
   BufferSignal() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
@@ -246,32 +246,34 @@ public:
   // For the sound stream to set.
   [[nodiscard]] HANDLE Event() const { return event_.Get(); }
 
-  enum class Wake { Stop, Ready, TimedOut };
+  // On the UI thread, after a stop request.
+  void Ring() const noexcept { SetEvent(event_.Get()); }
+
+  enum class Roused { Stop, Ready, TimedOut };
   // On the run's thread: waits for a finished buffer, at most `milliseconds`. A
   // stop request comes first, whenever it came.
-  [[nodiscard]] Wake Wait(const std::stop_token &stop, DWORD milliseconds = INFINITE) const {
-    const std::stop_callback ring(stop, [this] { SetEvent(event_.Get()); });
+  [[nodiscard]] Roused Wait(const std::stop_token &stop, DWORD milliseconds = INFINITE) const {
     if (stop.stop_requested()) {
-      return Wake::Stop;
+      return Roused::Stop;
     }
     const DWORD result = WaitForSingleObject(event_.Get(), milliseconds);
     if (stop.stop_requested()) {
-      return Wake::Stop;
+      return Roused::Stop;
     }
     switch (result) {
     case WAIT_OBJECT_0:
-      return Wake::Ready;
+      return Roused::Ready;
     case WAIT_TIMEOUT:
-      return Wake::TimedOut;
+      return Roused::TimedOut;
     default:
-      return Wake::Stop;
+      return Roused::Stop;
     }
   }
 
 private:
   UniqueHandle event_;
 };
-using Wake = BufferSignal::Wake;
+using Roused = BufferSignal::Roused;
 
 // Streams the captured sound into the element file, buffer by buffer, and keeps
 // the header's sizes up with it, so that the file is a valid WAVE file of what
@@ -293,6 +295,7 @@ public:
   }
   Capture(const Capture &) = delete;
   Capture &operator=(const Capture &) = delete;
+  void Wake() const noexcept { signal_.Ring(); }
 
   // On the run's thread.
   wave::RunResult operator()(const std::stop_token &stop) {
@@ -300,12 +303,12 @@ public:
     ULONGLONG headerWritten = GetTickCount64();
     bool anyBuffer = false;
     while (!end) {
-      const Wake wake =
+      const Roused wake =
           signal_.Wait(stop, anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
-      if (wake == Wake::Stop) {
+      if (wake == Roused::Stop) {
         break;
       }
-      if (wake == Wake::TimedOut) {
+      if (wake == Roused::TimedOut) {
         // The input has gone quiet without a word: what came is kept.
         end = Fail(RunEnd::InputStopped);
         break;
@@ -421,6 +424,7 @@ public:
   }
   Playback(const Playback &) = delete;
   Playback &operator=(const Playback &) = delete;
+  void Wake() const noexcept { signal_.Ring(); }
 
   // On the run's thread.
   wave::RunResult operator()(const std::stop_token &stop) {
@@ -429,7 +433,7 @@ public:
       reason_ = RunEnd::Completed;
       end = NotifyOutcome::Successful;
     }
-    while (!end && signal_.Wait(stop) == Wake::Ready) {
+    while (!end && signal_.Wait(stop) == Roused::Ready) {
       for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
         ClearDone(*buffer);
         played_ += buffer->dwBufferLength;

@@ -57,13 +57,20 @@ public:
     sound_.reached = 0; // before the thread starts, so that no wait sees an earlier run's
   }
 
+  // On the owner's thread, after the stop request: the lock orders it with the
+  // wait's check of the request, so that the notification is not lost.
+  void Wake() const noexcept {
+    { const std::lock_guard lock(sound_.mutex); }
+    sound_.changed.notify_all();
+  }
+
   RunResult operator()(const std::stop_token &stop) {
     std::unique_lock lock(sound_.mutex);
     const std::uint32_t end = capture_ ? std::min(bytes_, sound_.captureFailsAt) : bytes_;
     std::uint32_t done = 0;
     while (done < end) {
       if (done == sound_.holdAt) {
-        sound_.changed.wait(lock, stop, [] { return false; });
+        sound_.changed.wait(lock, [&] { return stop.stop_requested(); });
       }
       if (stop.stop_requested()) {
         return {.bytes = done};
