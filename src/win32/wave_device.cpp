@@ -1,6 +1,7 @@
 #include "win32/wave_device.h"
 
 #include "core/wave/device_errors.h"
+#include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
@@ -12,7 +13,7 @@
 #include <array>
 #include <optional>
 #include <span>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 namespace tarvello::win32 {
@@ -225,70 +226,63 @@ bool Done(const WAVEHDR &buffer) { return (buffer.dwFlags & WHDR_DONE) != 0; }
 void ClearDone(WAVEHDR &buffer) { buffer.dwFlags &= ~static_cast<DWORD>(WHDR_DONE); }
 
 // ---- Runs ----
+//
+// Each run is a wave::ThreadRun: the work below, built on the UI thread (where
+// a failure to start raises), then called once on the run's own thread. The
+// work alone touches its file, stream and buffers while the thread goes; the
+// system marks buffers done on its own threads and sets the work's event; the
+// UI thread sets that event too after a stop request (Wake), and reads the
+// work's result only after the join.
 
-// What the two runs share: the events, the thread and the way a run ends.
-class ThreadedRun : public wave::WaveRun {
+// The one thing a run's thread waits on: the system sets the event when a buffer
+// is done, and the UI thread sets it after a stop request.
+class BufferSignal {
 public:
-  explicit ThreadedRun(wave::RunEnded ended)
-      : ready_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-        stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), ended_(std::move(ended)) {
-    if (!ready_ || !stop_) {
+  BufferSignal() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    if (!event_) {
       throw WaveDeviceFailure(mci::kOutOfMemory);
     }
   }
+  // For the sound stream to set.
+  [[nodiscard]] HANDLE Event() const { return event_.Get(); }
 
-  std::uint32_t Finish() noexcept override {
-    SetEvent(stop_.Get());
-    WaitForEnd();
-    return Bytes();
-  }
-  void WaitForEnd() noexcept override {
-    if (thread_.joinable()) {
-      thread_.join();
+  // On the UI thread, after a stop request.
+  void Ring() const noexcept { SetEvent(event_.Get()); }
+
+  enum class Roused { Stop, Ready, TimedOut };
+  // On the run's thread: waits for a finished buffer, at most `milliseconds`. A
+  // stop request comes first, whenever it came.
+  [[nodiscard]] Roused Wait(const std::stop_token &stop, DWORD milliseconds = INFINITE) const {
+    if (stop.stop_requested()) {
+      return Roused::Stop;
     }
-  }
-
-protected:
-  // Each derived destructor calls Finish before its own members go.
-  void StartThread() {
-    thread_ = std::thread([this] { Work(); });
-  }
-  enum class Wake { Stop, Ready, TimedOut };
-  // Waits for a finished buffer, at most `milliseconds`.
-  [[nodiscard]] Wake WaitForBuffer(DWORD milliseconds = INFINITE) const {
-    const HANDLE handles[] = {stop_.Get(), ready_.Get()};
-    switch (WaitForMultipleObjects(2, handles, FALSE, milliseconds)) {
-    case WAIT_OBJECT_0 + 1:
-      return Wake::Ready;
+    const DWORD result = WaitForSingleObject(event_.Get(), milliseconds);
+    if (stop.stop_requested()) {
+      return Roused::Stop;
+    }
+    switch (result) {
+    case WAIT_OBJECT_0:
+      return Roused::Ready;
     case WAIT_TIMEOUT:
-      return Wake::TimedOut;
+      return Roused::TimedOut;
     default:
-      return Wake::Stop;
+      return Roused::Stop;
     }
   }
-  [[nodiscard]] HANDLE ReadyEvent() const { return ready_.Get(); }
-  void EndedByItself(NotifyOutcome outcome) const { ended_(outcome); }
 
 private:
-  virtual void Work() noexcept = 0;
-  [[nodiscard]] virtual std::uint32_t Bytes() const noexcept = 0;
-
-  UniqueHandle ready_;
-  UniqueHandle stop_;
-  wave::RunEnded ended_;
-  std::thread thread_;
+  UniqueHandle event_;
 };
+using Roused = BufferSignal::Roused;
 
 // Streams the captured sound into the element file, buffer by buffer, and keeps
 // the header's sizes up with it, so that the file is a valid WAVE file of what
 // has been captured even when the program is killed.
-class CaptureRun final : public ThreadedRun {
+class Capture {
 public:
-  CaptureRun(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
-             wave::RunEnded ended)
-      : ThreadedRun(std::move(ended)), file_(std::move(file)), layout_(layout), startByte_(startByte),
-        blockAlign_(layout.format.blockAlign), capacity_(capacity),
-        input_(std::in_place, layout.format, ReadyEvent()) {
+  Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity)
+      : file_(std::move(file)), layout_(layout), startByte_(startByte), blockAlign_(layout.format.blockAlign),
+        capacity_(capacity), input_(std::in_place, layout.format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
@@ -298,24 +292,23 @@ public:
     if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
       throw WaveDeviceFailure(wave::InputErrorCode(r));
     }
-    StartThread();
   }
-  ~CaptureRun() override { Finish(); }
+  Capture(const Capture &) = delete;
+  Capture &operator=(const Capture &) = delete;
+  void Wake() const noexcept { signal_.Ring(); }
 
-  [[nodiscard]] RunEnd EndReason() const noexcept override { return reason_; }
-
-private:
-  void Work() noexcept override {
+  // On the run's thread.
+  wave::RunResult operator()(const std::stop_token &stop) {
     std::optional<NotifyOutcome> end;
     ULONGLONG headerWritten = GetTickCount64();
     bool anyBuffer = false;
     while (!end) {
-      const Wake wake =
-          WaitForBuffer(anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
-      if (wake == Wake::Stop) {
+      const Roused wake =
+          signal_.Wait(stop, anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
+      if (wake == Roused::Stop) {
         break;
       }
-      if (wake == Wake::TimedOut) {
+      if (wake == Roused::TimedOut) {
         // The input has gone quiet without a word: what came is kept.
         end = Fail(RunEnd::InputStopped);
         break;
@@ -353,11 +346,10 @@ private:
     input_.reset();
     UpdateHeader();
     file_.Reset();
-    if (end) {
-      EndedByItself(*end);
-    }
+    return {.bytes = written_, .end = reason_, .endedByItself = end};
   }
 
+private:
   NotifyOutcome Fail(RunEnd reason) {
     reason_ = reason;
     return NotifyOutcome::Failure;
@@ -406,7 +398,6 @@ private:
     return SeekTo(file_.Get(), SoundEnd());
   }
   [[nodiscard]] std::uint64_t SoundEnd() const { return layout_.dataOffset + startByte_ + written_; }
-  [[nodiscard]] std::uint32_t Bytes() const noexcept override { return written_; }
 
   UniqueFile file_;
   wave::WaveLayout layout_;
@@ -416,34 +407,33 @@ private:
   std::uint32_t written_ = 0;
   std::size_t next_ = 0;
   RunEnd reason_ = RunEnd::None;
-  std::optional<SoundStream<InputApi>> input_;
+  BufferSignal signal_;                        // before the stream that sets it
+  std::optional<SoundStream<InputApi>> input_; // last: closed before the rest goes
 };
 
 // Streams the take from the element file to the output, buffer by buffer.
-class PlaybackRun final : public ThreadedRun {
+class Playback {
 public:
-  PlaybackRun(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes, wave::RunEnded ended)
-      : ThreadedRun(std::move(ended)), file_(std::move(file)), toRead_(bytes),
-        output_(std::in_place, format, ReadyEvent()) {
+  Playback(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes)
+      : file_(std::move(file)), toRead_(bytes), output_(std::in_place, format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
       if (!Queue(output_->Buffer(i))) {
         throw WaveDeviceFailure(readFailed_ ? mci::kFileRead : mci::kHardware);
       }
     }
-    StartThread();
   }
-  ~PlaybackRun() override { Finish(); }
+  Playback(const Playback &) = delete;
+  Playback &operator=(const Playback &) = delete;
+  void Wake() const noexcept { signal_.Ring(); }
 
-  [[nodiscard]] RunEnd EndReason() const noexcept override { return reason_; }
-
-private:
-  void Work() noexcept override {
+  // On the run's thread.
+  wave::RunResult operator()(const std::stop_token &stop) {
     std::optional<NotifyOutcome> end;
     if (queued_ == 0) {
       reason_ = RunEnd::Completed;
       end = NotifyOutcome::Successful;
     }
-    while (!end && WaitForBuffer() == Wake::Ready) {
+    while (!end && signal_.Wait(stop) == Roused::Ready) {
       for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
         ClearDone(*buffer);
         played_ += buffer->dwBufferLength;
@@ -472,11 +462,10 @@ private:
     }
     output_.reset();
     file_.Reset();
-    if (end) {
-      EndedByItself(*end);
-    }
+    return {.bytes = played_, .end = reason_, .endedByItself = end};
   }
 
+private:
   // Fills the buffer from the file and sends it out.
   bool Queue(WAVEHDR &buffer) {
     const std::uint32_t bytes = std::min(output_->BufferSize(), toRead_);
@@ -493,7 +482,6 @@ private:
     ++queued_;
     return true;
   }
-  [[nodiscard]] std::uint32_t Bytes() const noexcept override { return played_; }
 
   UniqueFile file_;
   std::uint32_t toRead_;
@@ -503,7 +491,8 @@ private:
   std::size_t next_ = 0;
   bool readFailed_ = false;
   RunEnd reason_ = RunEnd::None;
-  std::optional<SoundStream<OutputApi>> output_;
+  BufferSignal signal_;                          // before the stream that sets it
+  std::optional<SoundStream<OutputApi>> output_; // last: closed before the rest goes
 };
 
 // ---- The backend ----
@@ -539,7 +528,8 @@ public:
     if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
       throw WaveDeviceFailure(mci::kFileWrite);
     }
-    return std::make_unique<CaptureRun>(std::move(file), layout, startByte, capacity, std::move(ended));
+    return std::make_unique<wave::ThreadRun<Capture>>(std::move(ended), std::move(file), layout, startByte,
+                                                      capacity);
   }
 
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
@@ -549,8 +539,8 @@ public:
     if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
       throw WaveDeviceFailure(mci::kFileRead);
     }
-    return std::make_unique<PlaybackRun>(std::move(file), layout.format, endByte - startByte,
-                                         std::move(ended));
+    return std::make_unique<wave::ThreadRun<Playback>>(std::move(ended), std::move(file), layout.format,
+                                                       endByte - startByte);
   }
 
   void Save(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,

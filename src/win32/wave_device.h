@@ -17,7 +17,10 @@ namespace tarvello::win32 {
 // holds no handle on the file.
 //
 // A command that asked for a notification ends with MM_MCINOTIFY posted to the
-// owner window: wParam the MCI_NOTIFY_* outcome, lParam the device id.
+// owner window: wParam the MCI_NOTIFY_* outcome, lParam the device id. The UI
+// thread posts it when a command ends; a run's thread when the run ends by
+// itself; never two at once, never under a lock. The owner slot is shared with
+// that poster, which may read it on a run's thread: it is atomic.
 class WinmmWaveDevice final : public wave::WaveDeviceEngine {
 public:
   explicit WinmmWaveDevice(HWND owner = nullptr);

@@ -144,7 +144,8 @@ private:
   ui::Label Label6;
   ui::Label Label11;
 
-  // The button bar and its captions.
+  // The button bar and its captions. The device posts its notifications to the
+  // bar's window, from a run's own thread too.
   ui::MediaPlayer mpRecorder;
   ui::Label Label2;
   ui::Label Label3;
@@ -153,9 +154,19 @@ private:
   ui::Timer tmEQ;
   ui::SaveDialog sdrecorder;
 
+  // Members are destroyed in the reverse order of their declaration: what the
+  // device, the recorder and the bar borrow is declared before them, so that it
+  // outlives them.
   win32::RegistrySettingsStore settingsStore_;
+  // Borrows mpRecorder's window, which it posts to; going, it closes and joins a
+  // run still going, whose thread may post there until then.
   win32::WinmmWaveDevice device_;
+  // Borrows the device, the notice window (made before this one and gone
+  // after it) and, through this window, the controls.
   Recorder recorder_;
+  // Borrows the device and the recorder. mpRecorder holds a pointer back to it,
+  // used only from its window's messages: none is sent to it while the members
+  // between the two go (the device only posts).
   MediaPlayerBar bar_;
 };
 

@@ -4,6 +4,7 @@
 #include "core/wave/device_errors.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tarvello::wave {
 
@@ -13,7 +14,7 @@ std::atomic<unsigned> lastDeviceId{0};
 
 WaveDeviceEngine::WaveDeviceEngine(std::unique_ptr<WaveBackend> backend, Notice notice)
     : backend_(std::move(backend)), notice_(std::move(notice)),
-      notifications_([this](NotifyOutcome outcome) { notice_(outcome, deviceId_.load()); }) {}
+      notifications_([this](NotifyOutcome outcome, unsigned deviceId) { notice_(outcome, deviceId); }) {}
 
 WaveDeviceEngine::~WaveDeviceEngine() { CloseDevice(); }
 
@@ -34,11 +35,16 @@ std::uint32_t WaveDeviceEngine::WholeFrames(std::uint64_t bytes) const {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes - bytes % align, MaxDataBytes(layout_)));
 }
 
+RunEnded WaveDeviceEngine::EndedByItself() {
+  // On the run's thread: only the notifications, under their mutex.
+  return [this](NotifyOutcome outcome) { notifications_.End(outcome); };
+}
+
 void WaveDeviceEngine::FinishRun(NotifyOutcome outcome) noexcept {
   if (!run_) {
     return;
   }
-  const std::uint32_t done = run_->Finish();
+  const std::uint32_t done = run_->Finish(); // joins the run's thread: its results are ours now
   lastRunEnd_ = run_->EndReason();
   run_.reset();
   notifications_.End(outcome);
@@ -104,10 +110,9 @@ void WaveDeviceEngine::StartRecording() {
   }
   deviceId_ = ++lastDeviceId;
   lastRunEnd_ = RunEnd::None;
-  notifications_.Begin(flags.notify);
+  notifications_.Begin(flags.notify, deviceId_);
   try {
-    run_ = backend_->StartCapture(elementPath_, layout_, position_, capacity,
-                                  [this](NotifyOutcome outcome) { notifications_.End(outcome); });
+    run_ = backend_->StartCapture(elementPath_, layout_, position_, capacity, EndedByItself());
     runKind_ = RunKind::Recording;
     errorCode_ = 0;
   } catch (const WaveDeviceFailure &failure) {
@@ -142,10 +147,9 @@ void WaveDeviceEngine::Play() {
     }
     deviceId_ = ++lastDeviceId;
     lastRunEnd_ = RunEnd::None;
-    notifications_.Begin(flags.notify);
+    notifications_.Begin(flags.notify, deviceId_);
     try {
-      run_ = backend_->StartPlayback(elementPath_, layout_, position_, length_,
-                                     [this](NotifyOutcome outcome) { notifications_.End(outcome); });
+      run_ = backend_->StartPlayback(elementPath_, layout_, position_, length_, EndedByItself());
       runKind_ = RunKind::Playing;
       errorCode_ = 0;
     } catch (const WaveDeviceFailure &failure) {

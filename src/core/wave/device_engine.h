@@ -2,13 +2,21 @@
 // The wave device's rules, independent of the system: commands, one-shot
 // settings, notifications, position and length. The system's part (the element
 // file, sound input and output) is a WaveBackend.
+//
+// Threads. The owner is the one thread that makes the device's calls (the UI
+// thread): every command, setting and query, and every backend call. A run's
+// thread may do only two things here: tell RunEnded, which reaches nothing but
+// the RunNotifications (guarded by their own mutex), and leave its results to be
+// read by the owner once the thread has been joined (WaveRun::Finish). All other
+// state belongs to the owner's thread and needs no lock. Notices are posted by
+// the owner when a command ends, and through RunNotifications by the owner or the
+// run's thread; never two at once, never under a lock.
 
 #include "core/wave/one_shot.h"
 #include "core/wave/run_notifications.h"
 #include "core/wave/wave_device.h"
 #include "core/wave/wave_file.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +24,9 @@
 
 namespace tarvello::wave {
 
-// One recording or playback in progress, going on by itself.
+// One recording or playback in progress, going on by itself. Its members are
+// called by the device's owner only; ThreadRun (core/wave/thread_run.h) is the
+// run of the system's backend.
 class WaveRun {
 public:
   virtual ~WaveRun() = default; // stops and releases, like Finish
@@ -26,11 +36,13 @@ public:
   // Returns once the run has ended by itself.
   virtual void WaitForEnd() noexcept = 0;
   // Why the run ended by itself; None while it goes or when it was stopped.
+  // Read after Finish.
   [[nodiscard]] virtual RunEnd EndReason() const noexcept { return RunEnd::None; }
 };
 
-// Called, from any thread, when a run ends by itself: Successful when it has
-// played to its end or filled the file, Failure when the file or device failed.
+// Called, on the run's own thread, when a run ends by itself: Successful when it
+// has played to its end or filled the file, Failure when the file or device
+// failed. Called at most once, before the run's thread ends.
 using RunEnded = std::function<void(NotifyOutcome)>;
 
 class WaveBackend {
@@ -97,6 +109,8 @@ private:
 
   void RequireOpen() const;
   void Tell(bool notify, NotifyOutcome outcome, unsigned deviceId) const;
+  // What a run tells when it ends by itself.
+  RunEnded EndedByItself();
   // Ends the current run; a notification it still owes is told `outcome`.
   void FinishRun(NotifyOutcome outcome) noexcept;
   void CloseDevice() noexcept;
@@ -104,7 +118,8 @@ private:
 
   std::unique_ptr<WaveBackend> backend_;
   Notice notice_;
-  std::atomic<unsigned> deviceId_ = 0;
+  unsigned deviceId_ = 0;
+  // The one part of the device that a run's thread reaches; its own mutex guards it.
   RunNotifications notifications_;
   OneShotFlags flags_;
   std::string fileName_;
@@ -116,7 +131,7 @@ private:
   std::uint32_t length_ = 0;
   RunKind runKind_ = RunKind::None;
   RunEnd lastRunEnd_ = RunEnd::None;
-  std::unique_ptr<WaveRun> run_; // last: it ends before the rest goes
+  std::unique_ptr<WaveRun> run_; // last: its thread is joined before the rest goes
 };
 
 } // namespace tarvello::wave

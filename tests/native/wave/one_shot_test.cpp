@@ -54,8 +54,12 @@ TEST(OneShotFlags, TheLastValueSetBeforeACommandCounts) {
 
 struct Told {
   std::vector<NotifyOutcome> outcomes;
+  std::vector<unsigned> deviceIds;
   RunNotifications::Post Post() {
-    return [this](NotifyOutcome o) { outcomes.push_back(o); };
+    return [this](NotifyOutcome o, unsigned deviceId) {
+      outcomes.push_back(o);
+      deviceIds.push_back(deviceId);
+    };
   }
 };
 
@@ -65,7 +69,7 @@ TEST(RunNotifications, ARunToldOfItsEndOnceWhateverEndsIt) {
   for (NotifyOutcome end : ends) {
     Told told;
     RunNotifications n(told.Post());
-    n.Begin(true);
+    n.Begin(true, 7);
     n.End(end);
     n.End(NotifyOutcome::Aborted); // a stop after the run had ended by itself
     EXPECT_EQ(told.outcomes, std::vector<NotifyOutcome>{end});
@@ -76,7 +80,7 @@ TEST(RunNotifications, ARunToldOfItsEndOnceWhateverEndsIt) {
 TEST(RunNotifications, ARunThatAskedForNoneTellsNothing) {
   Told told;
   RunNotifications n(told.Post());
-  n.Begin(false);
+  n.Begin(false, 7);
   n.End(NotifyOutcome::Successful);
   EXPECT_TRUE(told.outcomes.empty());
 }
@@ -84,7 +88,7 @@ TEST(RunNotifications, ARunThatAskedForNoneTellsNothing) {
 TEST(RunNotifications, ALaterNotifyingCommandSupersedesThePendingOneAndTakesItsPlace) {
   Told told;
   RunNotifications n(told.Post());
-  n.Begin(true);
+  n.Begin(true, 7);
   EXPECT_TRUE(n.Join(false)); // asks for none: the pending one stays
   EXPECT_TRUE(told.outcomes.empty());
   EXPECT_TRUE(n.Join(true));
@@ -95,7 +99,7 @@ TEST(RunNotifications, ALaterNotifyingCommandSupersedesThePendingOneAndTakesItsP
 TEST(RunNotifications, JoiningARunThatHasEndedChangesNothing) {
   Told told;
   RunNotifications n(told.Post());
-  n.Begin(false);
+  n.Begin(false, 7);
   n.End(NotifyOutcome::Successful);
   EXPECT_FALSE(n.Join(true));
   EXPECT_FALSE(n.Pending());
@@ -108,7 +112,7 @@ TEST(RunNotifications, ARaceBetweenTheRunsEndAndAJoinTellsEachCommandOnce) {
   for (int i = 0; i < 300; ++i) {
     Told told;
     RunNotifications n(told.Post());
-    n.Begin(true);
+    n.Begin(true, 7);
     std::thread run([&n] { n.End(NotifyOutcome::Successful); });
     const bool joined = n.Join(true);
     run.join();
@@ -118,6 +122,7 @@ TEST(RunNotifications, ARaceBetweenTheRunsEndAndAJoinTellsEachCommandOnce) {
     } else {
       ASSERT_EQ(told.outcomes, std::vector{NotifyOutcome::Successful});
     }
+    ASSERT_EQ(told.deviceIds, std::vector<unsigned>(told.outcomes.size(), 7)) << "each with the run's id";
   }
 }
 
