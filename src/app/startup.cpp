@@ -49,8 +49,9 @@ int RunProgram(HINSTANCE instance) {
   auto &application = ui::Application::Instance();
   application.Initialize(instance);
   application.SetTitle("Tarvello");
-  ui::ChooseUiFace(FixedLabelTexts());
   startup_trace::Step("application window");
+  ui::ChooseUiFace(FixedLabelTexts());
+  startup_trace::Step("font face chosen");
 
   try {
     auto form1 = CreateForm(g_windows.form1, "main window created");

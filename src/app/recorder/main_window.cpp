@@ -187,10 +187,14 @@ void TForm1::btnsaveClick() {
   if (!sdrecorder.Execute(Handle())) {
     return;
   }
+  save_trace::Step("save dialog closed");
   SaveRecording();
 }
 
 bool TForm1::SaveRecording() {
+  struct WriteTrace {
+    ~WriteTrace() { save_trace::Write(); }
+  } writeTrace;
   auto &application = ui::Application::Instance();
   pansave.SetVisible(true);
   SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -206,6 +210,7 @@ bool TForm1::SaveRecording() {
   } restore{*this};
   application.ProcessMessages();
   application.SetBusyCursor(true);
+  save_trace::Step("saving panel painted");
 
   bool result = true;
   if (!recorder_.DeviceReady) {
@@ -221,6 +226,7 @@ bool TForm1::SaveRecording() {
   } catch (const EMCIDeviceError &) {
     deviceSaved = false;
   }
+  save_trace::Step("header finished");
   if (!deviceSaved) {
     // The take stays where it is: nothing is copied, and a close waiting on
     // this save does not go ahead.
@@ -230,7 +236,9 @@ bool TForm1::SaveRecording() {
   application.SetBusyCursor(true);
   const std::string &target = sdrecorder.FileName();
   const std::string temp = win32::CurrentTempRecordingFile();
-  if (win32::CopyReplacing(temp, target)) {
+  const bool copied = win32::CopyReplacing(temp, target);
+  save_trace::Step("copied");
+  if (copied) {
     application.SetBusyCursor(true);
     recorder_.LastSavePath = target.substr(0, target.rfind('\\') + 1);
     btnsave.SetEnabled(false);
