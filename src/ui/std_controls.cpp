@@ -17,6 +17,7 @@ StdControl::~StdControl() {
 }
 
 void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, HFONT font, int id) {
+  Application::Instance().EnsureCommonControls();
   HWND handle = CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_, b.left, b.top,
                                 b.width, b.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                 Application::Instance().Module(), nullptr);
