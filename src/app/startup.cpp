@@ -42,8 +42,9 @@ int RunProgram(HINSTANCE instance) {
   auto &application = ui::Application::Instance();
   application.Initialize(instance);
   application.SetTitle("Tarvello");
-  ui::ChooseUiFace(FixedLabelTexts());
   startup_trace::Step("application window");
+  ui::ChooseUiFace(FixedLabelTexts());
+  startup_trace::Step("font face chosen");
 
   try {
     // Each window is made after the ones it opens and is given them; making

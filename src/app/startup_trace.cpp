@@ -41,9 +41,9 @@ ULONGLONG Now() {
 struct Trace {
   std::wstring file;
   std::vector<Entry> entries;
-  Trace() {
+  explicit Trace(const wchar_t *variable) {
     wchar_t name[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableW(L"TARVELLO_STARTUP_TRACE", name, MAX_PATH);
+    const DWORD length = GetEnvironmentVariableW(variable, name, MAX_PATH);
     if (length > 0 && length < MAX_PATH) {
       file = name;
       entries.reserve(32);
@@ -52,8 +52,17 @@ struct Trace {
 };
 
 Trace &TheTrace() {
-  static Trace trace;
+  static Trace trace(L"TARVELLO_STARTUP_TRACE");
   return trace;
+}
+
+void Append(const std::wstring &file, const std::string &text) {
+  const win32::UniqueFile out(CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (out) {
+    WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
 }
 
 } // namespace
@@ -83,13 +92,39 @@ void Write() {
     text += line;
     previous = entry.at;
   }
-  const win32::UniqueFile out(CreateFileW(trace.file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  DWORD written = 0;
-  if (out) {
-    WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  }
+  Append(trace.file, text);
   trace.file.clear();
 }
 
 } // namespace tarvello::app::startup_trace
+
+namespace tarvello::app::save_trace {
+
+namespace {
+startup_trace::Trace &TheTrace() {
+  static startup_trace::Trace trace(L"TARVELLO_SAVE_TRACE");
+  return trace;
+}
+} // namespace
+
+void Step(const char *name) {
+  auto &trace = TheTrace();
+  if (!trace.file.empty()) {
+    trace.entries.push_back({name, startup_trace::Now()});
+  }
+}
+
+void Write() {
+  auto &trace = TheTrace();
+  if (trace.file.empty() || trace.entries.empty()) {
+    return;
+  }
+  std::string text;
+  for (const auto &entry : trace.entries) {
+    text += std::string(entry.name) + " " + std::to_string(entry.at) + "\r\n";
+  }
+  startup_trace::Append(trace.file, text);
+  trace.entries.clear();
+}
+
+} // namespace tarvello::app::save_trace

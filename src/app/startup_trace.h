@@ -13,3 +13,13 @@ void Step(const char *name);
 void Write();
 
 } // namespace tarvello::app::startup_trace
+
+// Where a save's time goes: when TARVELLO_SAVE_TRACE names a file, each step of
+// a save is noted with its system time, and the steps of each save are
+// appended there as "<step> <system time in 100 ns units>" once it is done.
+namespace tarvello::app::save_trace {
+
+void Step(const char *name);
+void Write();
+
+} // namespace tarvello::app::save_trace

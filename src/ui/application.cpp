@@ -32,21 +32,33 @@ Application &Application::Instance() {
 
 void Application::Initialize(HINSTANCE instance) {
   module_ = instance;
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_TAB_CLASSES};
-  InitCommonControlsEx(&controls);
+  // The small icon is given with the large one: a class without one gets a
+  // scaled copy of its own, made anew for every class.
+  icon_ = LoadIconW(instance, L"MAINICON");
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+  windowClass.hIcon = icon_;
+  windowClass.hIconSm = smallIcon_;
   windowClass.lpszClassName = kApplicationClass;
   RegisterWindowClass(windowClass);
   handle_ = CheckCreated(CreateWindowExW(0, kApplicationClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
                                          0, 0, nullptr, nullptr, instance, nullptr),
                          win32::Narrow(kApplicationClass));
   win32::SetApplicationWindow(handle_);
+}
+
+void Application::EnsureCommonControls() {
+  if (!commonControls_) {
+    commonControls_ = true;
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                                                    ICC_UPDOWN_CLASS | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
 }
 
 void Application::SetTitle(const std::string &title) {

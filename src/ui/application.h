@@ -19,6 +19,12 @@ public:
 
   void Initialize(HINSTANCE instance);
   [[nodiscard]] HINSTANCE Module() const { return module_; }
+  // The program's icon, and its small form: loaded once, shared by every window class.
+  [[nodiscard]] HICON Icon() const { return icon_; }
+  [[nodiscard]] HICON SmallIcon() const { return smallIcon_; }
+  // The common controls library is loaded when a window first needs one of its
+  // controls, not at start: under Wine, loading it costs a good part of start-up.
+  void EnsureCommonControls();
 
   void SetTitle(const std::string &title);
   [[nodiscard]] const std::string &Title() const { return title_; }
@@ -50,6 +56,9 @@ public:
 private:
   Application() = default;
   HINSTANCE module_ = nullptr;
+  HICON icon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  bool commonControls_ = false;
   HWND handle_ = nullptr;
   std::string title_;
   Form *mainForm_ = nullptr;

@@ -131,7 +131,8 @@ void Form::Create() {
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = application.Module();
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconW(application.Module(), L"MAINICON");
+  windowClass.hIcon = application.Icon();
+  windowClass.hIconSm = application.SmallIcon();
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = className.c_str();
   RegisterWindowClass(windowClass);

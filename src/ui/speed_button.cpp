@@ -25,6 +25,7 @@ void SpeedButton::CreateTooltip() {
     return;
   }
   const std::wstring hint = win32::Widen(hint_);
+  Application::Instance().EnsureCommonControls();
   tooltip_ = CheckCreated(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                           WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,

@@ -11,6 +11,7 @@ namespace tarvello::ui {
 StdControl::~StdControl() { DestroyOwnWindow(); }
 
 void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, HFONT font, int id) {
+  Application::Instance().EnsureCommonControls();
   HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,
                                              b.left, b.top, b.width, b.height, parent,
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

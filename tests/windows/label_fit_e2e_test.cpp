@@ -44,14 +44,30 @@ int ExpectAllLabelsFit(testing::RunningProgram &program) {
   return checked;
 }
 
+// The hidden windows make their controls once the program is idle after the start.
+bool EveryWindowHasItsControls(testing::RunningProgram &program) {
+  int made = 0;
+  for (HWND window : program.TopLevelWindows()) {
+    const std::wstring className = testing::ClassName(window);
+    for (const wchar_t *form :
+         {L"Tfmproperties", L"Tfmmessage", L"TAboutBox", L"Tfminstructions", L"Tfmsaved"}) {
+      if (className == form && GetWindow(window, GW_CHILD) != nullptr) {
+        ++made;
+      }
+    }
+  }
+  return made == 5;
+}
+
 TEST(LabelFit, EveryLabelOfEveryWindowShowsItsWholeText) {
   testing::ResetSettings();
   testing::WriteString(L"Record", L"Quality", "8"); // the longest quality text
   Session session(testing::FolderForThisTest(L"label-fit"));
   session.Start();
-  // The display, the saving panel, the About box, the result dialog and the
+  ASSERT_TRUE(testing::WaitUntil([&] { return EveryWindowHasItsControls(session.Program()); }));
+  // The properties, the display, the saving panel, the About box, the result dialog and the
   // empty notice, as they are after the start.
-  EXPECT_GE(ExpectAllLabelsFit(session.Program()), 20);
+  EXPECT_GE(ExpectAllLabelsFit(session.Program()), 22);
 
   // The notice with its texts.
   testing::ClickBar(session.Control("mpRecorder"), testing::Bar::Record);

@@ -1,6 +1,7 @@
 #pragma once
 // The recording properties dialog: quality preset and maximum record time.
 
+#include "core/up_down_value.h"
 #include "ui/form.h"
 #include "ui/label.h"
 #include "ui/std_controls.h"
@@ -16,20 +17,30 @@ public:
   // What the settings store reads and writes. Setting the minutes here does not
   // run the minutes rule (the seconds keep their position), but the seconds
   // range follows the minutes, so that the seconds set next are taken as they are.
-  [[nodiscard]] std::int32_t QualityIndex() const { return Rgproperties.ItemIndex(); }
-  void SetQualityIndex(std::int32_t index) { Rgproperties.SetItemIndex(index); }
-  [[nodiscard]] std::int16_t MinutesPosition() const { return static_cast<std::int16_t>(Udmin.Position()); }
+  // Until the controls exist, the values are held under the controls' rules.
+  [[nodiscard]] std::int32_t QualityIndex() const;
+  void SetQualityIndex(std::int32_t index);
+  [[nodiscard]] std::int16_t MinutesPosition() const;
   void SetMinutesPosition(std::int16_t minutes);
-  [[nodiscard]] std::int16_t SecondsPosition() const { return static_cast<std::int16_t>(Udsec.Position()); }
-  void SetSecondsPosition(std::int16_t seconds) { Udsec.SetPosition(seconds); }
+  [[nodiscard]] std::int16_t SecondsPosition() const;
+  void SetSecondsPosition(std::int16_t seconds);
   // "Reset default messages."
-  [[nodiscard]] bool ResetDefaultMessages() const { return cbdefault.Checked(); }
-  void ClearResetDefaultMessages() { cbdefault.SetChecked(false); }
+  [[nodiscard]] bool ResetDefaultMessages() const;
+  void ClearResetDefaultMessages();
 
 protected:
   void OnCreate() override;
 
 private:
+  // The controls are made once the program is idle; until then, the values live here.
+  struct Held {
+    std::int32_t qualityIndex = 3;
+    UpDownValue minutes{0, 60, 10};
+    UpDownValue seconds{0, 59, 0};
+    bool resetDefaultMessages = false;
+  };
+  [[nodiscard]] bool ControlsMade() const { return Udmin.Handle() != nullptr; }
+
   void UdminClick();
   // The seconds the minutes allow: 30..59 at 0, only 0 at 60, else 0..59.
   void SetSecondsRangeFor(int minutes);
@@ -45,6 +56,7 @@ private:
   ui::Button btnCancel;
   ui::Button btnOK;
   ui::CheckBox cbdefault;
+  Held held_;
 };
 
 } // namespace tarvello::app

@@ -183,10 +183,14 @@ void TForm1::btnsaveClick() {
   if (!sdrecorder.Execute(Handle())) {
     return;
   }
+  save_trace::Step("save dialog closed");
   SaveRecording();
 }
 
 bool TForm1::SaveRecording() {
+  struct WriteTrace {
+    ~WriteTrace() { save_trace::Write(); }
+  } writeTrace;
   auto &application = ui::Application::Instance();
   pansave.SetVisible(true);
   SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -202,6 +206,7 @@ bool TForm1::SaveRecording() {
   } restore{*this};
   application.ProcessMessages();
   application.SetBusyCursor(true);
+  save_trace::Step("saving panel painted");
 
   bool result = true;
   if (!recorder_.DeviceReady()) {
@@ -216,6 +221,7 @@ bool TForm1::SaveRecording() {
   } catch (const EMCIDeviceError &) {
     deviceSaved = false;
   }
+  save_trace::Step("header finished");
   if (!deviceSaved) {
     // The take stays where it is: nothing is copied, and a close waiting on
     // this save does not go ahead.
@@ -225,7 +231,9 @@ bool TForm1::SaveRecording() {
   application.SetBusyCursor(true);
   const std::string &target = sdrecorder.FileName();
   const std::string temp = win32::CurrentTempRecordingFile();
-  if (win32::CopyReplacing(temp, target)) {
+  const bool copied = win32::CopyReplacing(temp, target);
+  save_trace::Step("copied");
+  if (copied) {
     application.SetBusyCursor(true);
     recorder_.SetLastSavePath(target.substr(0, target.rfind('\\') + 1));
     btnsave.SetEnabled(false);

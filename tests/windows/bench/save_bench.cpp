@@ -8,12 +8,14 @@
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
+#include "win32/handles.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +73,51 @@ void Sample(const char *row, const char *who, double value) {
   std::fflush(stdout);
 }
 
+ULONGLONG SystemTime() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+// The program's own notes of a save's steps ("<step> <system time>" lines,
+// TARVELLO_SAVE_TRACE), as one line of milliseconds after Save was pressed.
+std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLONG visible) {
+  std::string text;
+  // The program writes them once its result dialog has closed.
+  tarvello::testing::WaitUntil([&] {
+    const win32::UniqueFile file(CreateFileW(traceFile.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char buffer[2048] = {};
+    DWORD read = 0;
+    text.clear();
+    if (file && ReadFile(file.Get(), buffer, sizeof buffer - 1, &read, nullptr)) {
+      text.assign(buffer, read);
+    }
+    return text.find("copied") != std::string::npos && text.find("result dialog filled") != std::string::npos;
+  });
+  DeleteFileW(traceFile.c_str());
+  std::string line;
+  ULONGLONG previous = pressed;
+  auto add = [&](const std::string &name, ULONGLONG at) {
+    char part[160];
+    std::snprintf(part, sizeof part, "%s%s %.1f ms (+%.1f)", line.empty() ? "" : ", ", name.c_str(),
+                  static_cast<double>(at - pressed) / 1e4, static_cast<double>(at - previous) / 1e4);
+    line += part;
+    previous = at;
+  };
+  std::istringstream lines(text);
+  std::string entry;
+  while (std::getline(lines, entry)) {
+    const auto space = entry.rfind(' ');
+    if (space != std::string::npos) {
+      add(entry.substr(0, space), std::strtoull(entry.c_str() + space + 1, nullptr, 10));
+    }
+  }
+  add("result dialog visible", visible);
+  return line;
+}
+
 int Fail(const char *what) {
   std::printf("FAILED: %s\n", what);
   return 1;
@@ -95,6 +142,8 @@ int wmain(int argc, wchar_t **argv) {
   const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-save");
   const std::wstring tempFile = folder + L"recorder~temp~music.temp";
   const std::wstring saved = folder + L"take.wav";
+  const std::wstring traceFile = folder + L"save-steps.txt";
+  SetEnvironmentVariableW(L"TARVELLO_SAVE_TRACE", traceFile.c_str());
   tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
   HWND window = program.WaitForWindow(L"TForm1");
   if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
@@ -150,10 +199,12 @@ int wmain(int argc, wchar_t **argv) {
     }
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
     const auto pressed = Clock::now();
+    const ULONGLONG pressedAt = SystemTime();
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     HWND result = WaitForAnyOf(program, {L"File saved", L"File error", L"Device error"}, 10min);
     const double saveSeconds = SecondsSince(pressed);
+    const ULONGLONG visibleAt = SystemTime();
     if (result == nullptr) {
       return Fail("no result dialog");
     }
@@ -165,6 +216,8 @@ int wmain(int argc, wchar_t **argv) {
       return 1;
     }
     const long long savedBytes = FileSize(saved);
+    std::printf("NOTE save: take %d steps after Save was pressed: %s\n", take,
+                SaveSteps(traceFile, pressedAt, visibleAt).c_str());
     std::printf("NOTE save: take %d saved as %lld bytes (%.1f MiB, about %.1f s of sound)\n", take,
                 savedBytes, static_cast<double>(savedBytes) / (1024.0 * 1024.0),
                 static_cast<double>(savedBytes) / 176400.0);
