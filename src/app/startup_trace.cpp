@@ -58,7 +58,7 @@ Trace &TheTrace() {
 
 void Append(const std::wstring &file, const std::string &text) {
   const win32::UniqueFile out(CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   if (out) {
     WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

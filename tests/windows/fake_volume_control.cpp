@@ -1,5 +1,7 @@
 // Stands in for the system's volume control in the tests: writes its own path
 // into the file that TARVELLO_TEST_VOLUME_MARKER names, and ends.
+#include "win32/handles.h"
+
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -9,12 +11,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   wchar_t self[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-  HANDLE file = CreateFileW(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  const tarvello::win32::UniqueFile file(
+      CreateFileW(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     return 1;
   }
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, self, length * sizeof(wchar_t), &written, nullptr);
-  CloseHandle(file);
-  return ok ? 0 : 1;
+  return WriteFile(file.Get(), self, length * sizeof(wchar_t), &written, nullptr) ? 0 : 1;
 }

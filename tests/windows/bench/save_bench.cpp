@@ -86,8 +86,8 @@ std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLON
   // The program writes them once its result dialog has closed.
   tarvello::testing::WaitUntil([&] {
     const win32::UniqueFile file(CreateFileW(traceFile.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     char buffer[2048] = {};
     DWORD read = 0;
     text.clear();

@@ -6,6 +6,7 @@
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
+#include "win32/handles.h"
 
 #include <windows.h>
 
@@ -24,8 +25,8 @@ bool SaveWindowPicture(HWND window, const wchar_t *path) {
   GetWindowRect(window, &frame);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+  const win32::WindowDc screen(nullptr);
+  win32::MemoryDc memory;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -34,9 +35,12 @@ bool SaveWindowPicture(HWND window, const wchar_t *path) {
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
   void *bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  const win32::UniqueGdi<HBITMAP> bitmap(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) {
+    return false;
+  }
+  BitBlt(memory.Select(bitmap.Get()), 0, 0, width, height, screen.Get(), frame.left, frame.top, SRCCOPY);
   GdiFlush();
   const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
   const DWORD imageBytes = rowBytes * static_cast<DWORD>(height);
@@ -45,19 +49,15 @@ bool SaveWindowPicture(HWND window, const wchar_t *path) {
   header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
   header.bfSize = header.bfOffBits + imageBytes;
   info.bmiHeader.biSizeImage = imageBytes;
-  bool written = false;
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD done = 0;
-    written = WriteFile(file, &header, sizeof header, &done, nullptr) &&
-              WriteFile(file, &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr) &&
-              WriteFile(file, bits, imageBytes, &done, nullptr);
-    CloseHandle(file);
+  const win32::UniqueFile file(
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return false;
   }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  DWORD done = 0;
+  const bool written = WriteFile(file.Get(), &header, sizeof header, &done, nullptr) &&
+                       WriteFile(file.Get(), &info.bmiHeader, sizeof info.bmiHeader, &done, nullptr) &&
+                       WriteFile(file.Get(), bits, imageBytes, &done, nullptr);
   return written;
 }
 
