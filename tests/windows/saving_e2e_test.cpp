@@ -118,6 +118,23 @@ protected:
   // Closes the window by the toolbar's Close button.
   void PressClose() { testing::Click(Control("btnclose")); }
 
+  // Close pressed with an unsaved take: the "Save file" question, answered.
+  void PressCloseAndAnswer(int answer) {
+    PressClose();
+    HWND question = testing::WaitForDialog(*program, L"Save file");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(testing::MessageBoxText(question), kQuestion);
+    testing::AnswerMessageBox(question, answer);
+  }
+
+  // Close pressed, Yes to the question, and `path` given in the save dialog.
+  void CloseSavingAs(const std::wstring &path) {
+    ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDYES));
+    HWND dialog = testing::WaitForDialog(*program, L"Save As");
+    ASSERT_NE(dialog, nullptr);
+    testing::SaveDialogEnterName(dialog, path);
+  }
+
   enum class After { Stays, Closes };
 
   // The result dialog with `caption`; checks its message and picture, then
@@ -296,20 +313,11 @@ TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
   const std::wstring target = testing::MakeTestFolder(L"saving-close-unwritable-target");
   RecordTake();
 
-  PressClose();
-  HWND question = testing::WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr);
-  testing::AnswerMessageBox(question, IDYES);
-  HWND dialog = testing::WaitForDialog(*program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  testing::SaveDialogEnterName(dialog, target + L"missing\\take");
+  ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"missing\\take"));
   ExpectResult(L"File error", false);
   ExpectStillOpenWithTheTake();
 
-  PressClose();
-  question = testing::WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr);
-  testing::AnswerMessageBox(question, IDNO);
+  ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDNO));
   ExpectClosed();
   EXPECT_EQ(StoredSetting(L"Record", L"Path"), L"C:\\before\\");
 }
@@ -333,25 +341,13 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
     EXPECT_TRUE(SaveEnabled());
     EXPECT_FALSE(Exists(target + L"button.wav"));
 
-    PressClose();
-    HWND question = testing::WaitForDialog(*program, L"Save file");
-    ASSERT_NE(question, nullptr);
-    testing::AnswerMessageBox(question, IDYES);
-    dialog = testing::WaitForDialog(*program, L"Save As");
-    ASSERT_NE(dialog, nullptr);
-    testing::SaveDialogEnterName(dialog, target + L"closing");
+    ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"closing"));
     ExpectResult(L"Device error", false);
     ExpectStillOpenWithTheTake();
     EXPECT_FALSE(Exists(target + L"closing.wav"));
   }
 
-  PressClose();
-  HWND question = testing::WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr);
-  testing::AnswerMessageBox(question, IDYES);
-  HWND dialog = testing::WaitForDialog(*program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  testing::SaveDialogEnterName(dialog, target + L"closing");
+  ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"closing"));
   ExpectResult(L"File saved", true, After::Closes);
   ExpectToneTake(target + L"closing.wav");
 }
@@ -378,10 +374,7 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
   const std::wstring target = testing::MakeTestFolder(L"saving-close-yes-target");
   RecordTake();
 
-  PressClose();
-  HWND question = testing::WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr);
-  testing::AnswerMessageBox(question, IDYES);
+  ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDYES));
   HWND dialog = testing::WaitForDialog(*program, L"Save As");
   ASSERT_NE(dialog, nullptr);
   testing::PostAndSettle(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
@@ -389,14 +382,7 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
   ASSERT_TRUE(testing::WaitUntilClosed(dialog));
   ExpectStillOpenWithTheTake();
 
-  PressClose();
-  question = testing::WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr);
-  EXPECT_EQ(testing::MessageBoxText(question), kQuestion);
-  testing::AnswerMessageBox(question, IDYES);
-  dialog = testing::WaitForDialog(*program, L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  testing::SaveDialogEnterName(dialog, target + L"take");
+  ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"take"));
   ExpectResult(L"File saved", true, After::Closes);
   ExpectToneTake(target + L"take.wav");
   EXPECT_EQ(StoredSetting(L"Record", L"Path"), target);

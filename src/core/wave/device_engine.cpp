@@ -108,16 +108,25 @@ void WaveDeviceEngine::StartRecording() {
     Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
     return;
   }
+  StartRun(flags.notify, RunKind::Recording, [&] {
+    return backend_->StartCapture(elementPath_, layout_, position_, capacity, EndedByItself());
+  });
+}
+
+bool WaveDeviceEngine::StartRun(bool notify, RunKind kind,
+                                const std::function<std::unique_ptr<WaveRun>()> &start) {
   deviceId_ = ++lastDeviceId;
   lastRunEnd_ = RunEnd::None;
-  notifications_.Begin(flags.notify, deviceId_);
+  notifications_.Begin(notify, deviceId_);
   try {
-    run_ = backend_->StartCapture(elementPath_, layout_, position_, capacity, EndedByItself());
-    runKind_ = RunKind::Recording;
+    run_ = start();
+    runKind_ = kind;
     errorCode_ = 0;
+    return true;
   } catch (const WaveDeviceFailure &failure) {
     errorCode_ = failure.Code();
     notifications_.End(NotifyOutcome::Failure);
+    return false;
   }
 }
 
@@ -145,16 +154,9 @@ void WaveDeviceEngine::Play() {
       Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
       return;
     }
-    deviceId_ = ++lastDeviceId;
-    lastRunEnd_ = RunEnd::None;
-    notifications_.Begin(flags.notify, deviceId_);
-    try {
-      run_ = backend_->StartPlayback(elementPath_, layout_, position_, length_, EndedByItself());
-      runKind_ = RunKind::Playing;
-      errorCode_ = 0;
-    } catch (const WaveDeviceFailure &failure) {
-      errorCode_ = failure.Code();
-      notifications_.End(NotifyOutcome::Failure);
+    if (!StartRun(flags.notify, RunKind::Playing, [&] {
+          return backend_->StartPlayback(elementPath_, layout_, position_, length_, EndedByItself());
+        })) {
       return;
     }
   }

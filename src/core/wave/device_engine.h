@@ -113,6 +113,9 @@ private:
   RunEnded EndedByItself();
   // Ends the current run; a notification it still owes is told `outcome`.
   void FinishRun(NotifyOutcome outcome) noexcept;
+  // Starts a run of `kind` under a new device id; `start` asks the backend for
+  // it. False, with the error code set and the notice told, when it failed.
+  bool StartRun(bool notify, RunKind kind, const std::function<std::unique_ptr<WaveRun>()> &start);
   void CloseDevice() noexcept;
   [[nodiscard]] std::uint32_t WholeFrames(std::uint64_t bytes) const;
 
