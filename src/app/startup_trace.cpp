@@ -49,6 +49,13 @@ struct Trace {
       entries.reserve(32);
     }
   }
+
+  // Notes that `name` has just ended, when tracing.
+  void Note(const char *name) {
+    if (!file.empty()) {
+      entries.push_back({name, Now()});
+    }
+  }
 };
 
 Trace &TheTrace() {
@@ -67,12 +74,7 @@ void Append(const std::wstring &file, const std::string &text) {
 
 } // namespace
 
-void Step(const char *name) {
-  Trace &trace = TheTrace();
-  if (!trace.file.empty()) {
-    trace.entries.push_back({name, Now()});
-  }
-}
+void Step(const char *name) { TheTrace().Note(name); }
 
 void Write() {
   Trace &trace = TheTrace();
@@ -107,12 +109,7 @@ startup_trace::Trace &TheTrace() {
 }
 } // namespace
 
-void Step(const char *name) {
-  auto &trace = TheTrace();
-  if (!trace.file.empty()) {
-    trace.entries.push_back({name, startup_trace::Now()});
-  }
-}
+void Step(const char *name) { TheTrace().Note(name); }
 
 void Write() {
   auto &trace = TheTrace();
