@@ -177,14 +177,18 @@ void TForm1::FormShow() {
 
 void TForm1::btnsaveClick() {
   recorder_.StopRecorder();
-  if (!recorder_.LastSavePath().empty()) {
-    sdrecorder.SetInitialDir(recorder_.LastSavePath());
-  }
-  if (!sdrecorder.Execute(Handle())) {
+  if (!AskSaveNameFromLastFolder()) {
     return;
   }
   save_trace::Step("save dialog closed");
   SaveRecording();
+}
+
+bool TForm1::AskSaveNameFromLastFolder() {
+  if (!recorder_.LastSavePath().empty()) {
+    sdrecorder.SetInitialDir(recorder_.LastSavePath());
+  }
+  return sdrecorder.Execute(Handle());
 }
 
 bool TForm1::SaveRecording() {
@@ -235,7 +239,7 @@ bool TForm1::SaveRecording() {
   save_trace::Step("copied");
   if (copied) {
     application.SetBusyCursor(true);
-    recorder_.SetLastSavePath(target.substr(0, target.rfind('\\') + 1));
+    recorder_.SetLastSavePath(FolderPart(target));
     btnsave.SetEnabled(false);
     fmsaved_.Report("File saved", "Your wave file has now been saved.", true);
   } else {
@@ -257,13 +261,8 @@ bool TForm1::OfferEarlierTake() {
   }
   // The take stays in the file whatever comes next; a cancelled or failed save
   // leaves it there as a take not yet saved.
-  if (recorder_.OpenRecordingFile()) {
-    if (!recorder_.LastSavePath().empty()) {
-      sdrecorder.SetInitialDir(recorder_.LastSavePath());
-    }
-    if (sdrecorder.Execute(Handle())) {
-      SaveRecording();
-    }
+  if (recorder_.OpenRecordingFile() && AskSaveNameFromLastFolder()) {
+    SaveRecording();
   }
   return true;
 }

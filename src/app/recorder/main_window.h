@@ -55,6 +55,9 @@ private:
   // Saves the take to the save dialog's file name and reports how it went;
   // false when the take was not saved, so that a close waiting on it is cancelled.
   bool SaveRecording();
+  // The save dialog, opened in the folder of the last save when there is one;
+  // false when it was cancelled.
+  bool AskSaveNameFromLastFolder();
   void SaveSettings();
 
   // RecorderWindow: the controls as the recorder drives them.
