@@ -15,16 +15,10 @@
 #include "win32/error_report.h"
 #include "win32/instance_guard.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace tarvello::app {
-
-namespace {
-void CreateForm(ui::Form &form, const char *traceName) {
-  form.Create();
-  startup_trace::Step(traceName);
-}
-} // namespace
 
 int RunProgram(HINSTANCE instance) {
   // The shared values first: the access values, then the folders.
@@ -48,8 +42,9 @@ int RunProgram(HINSTANCE instance) {
 
   try {
     // Each window is made after the ones it opens and is given them; making
-    // one creates nothing yet. Their windows are created in a fixed order, the
-    // main window first, and all exist before it is shown.
+    // one creates nothing yet. The main window is created first, with its
+    // controls; the five dialogs follow in a fixed order once it is up (or
+    // each one earlier, when it is first used).
     auto fminstructions = std::make_unique<Tfminstructions>();
     auto fmsaved = std::make_unique<Tfmsaved>();
     auto fmmessage = std::make_unique<Tfmmessage>();
@@ -57,12 +52,13 @@ int RunProgram(HINSTANCE instance) {
     auto aboutBox = std::make_unique<TAboutBox>(*fminstructions);
     auto form1 = std::make_unique<TForm1>(*fmproperties, *fmmessage, *aboutBox, *fmsaved);
 
-    CreateForm(*form1, "main window created");
-    CreateForm(*fmproperties, "properties window");
-    CreateForm(*fmmessage, "notice window");
-    CreateForm(*aboutBox, "about window");
-    CreateForm(*fminstructions, "instructions window");
-    CreateForm(*fmsaved, "saved window");
+    form1->Create();
+    startup_trace::Step("main window created");
+    for (ui::Form *dialog : std::initializer_list<ui::Form *>{
+             fmproperties.get(), fmmessage.get(), aboutBox.get(), fminstructions.get(), fmsaved.get()}) {
+      dialog->Create();
+    }
+    startup_trace::Step("dialogs queued for idle");
 
     form1->Show();
     startup_trace::Step("main window shown and painted");

@@ -15,6 +15,10 @@ CustomControl::~CustomControl() {
 }
 
 void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) {
+  CreateWindowOf(parent, bounds, WS_VISIBLE | extraStyle);
+}
+
+void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style) {
   HINSTANCE module = Application::Instance().Module();
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
@@ -28,8 +32,8 @@ void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) 
     windowClass.lpszClassName = windowClass_;
     RegisterWindowClass(windowClass);
   }
-  CheckCreated(CreateWindowExW(0, windowClass_, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | extraStyle,
-                               bounds.left, bounds.top, bounds.width, bounds.height, parent, nullptr, module,
+  CheckCreated(CreateWindowExW(0, windowClass_, L"", WS_CHILD | WS_CLIPSIBLINGS | style, bounds.left,
+                               bounds.top, bounds.width, bounds.height, parent, nullptr, module,
                                static_cast<Control *>(this)),
                Name());
 }

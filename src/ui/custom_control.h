@@ -15,6 +15,8 @@ public:
 
   // Creates the window as a child of `parent` at `bounds` (parent client pixels).
   void Create(HWND parent, const Bounds &bounds, DWORD extraStyle = 0);
+  // The same, hidden until SetVisible(true).
+  void CreateHidden(HWND parent, const Bounds &bounds) { CreateWindowOf(parent, bounds, 0); }
   // Repaints now, not at the next idle moment.
   void Refresh();
   // Marks for repainting.
@@ -29,6 +31,8 @@ protected:
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
+  void CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style);
+
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   const wchar_t *windowClass_;
   bool invalidated_ = false;

@@ -123,9 +123,24 @@ Form::~Form() {
 }
 
 void Form::Create() {
+  if (spec_.madeWhenIdle) {
+    Application::Instance().WhenIdle(this, [this] { EnsureMade(); });
+  } else {
+    EnsureMade();
+  }
+}
+
+void Form::EnsureMade() {
+  if (!made_) {
+    made_ = true;
+    CreateWindowNow();
+    OnCreate();
+  }
+}
+
+void Form::CreateWindowNow() {
   auto &application = Application::Instance();
   const std::wstring className = win32::Widen(spec_.className);
-  background_.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = WindowProc;
@@ -166,42 +181,39 @@ void Form::Create() {
     application.SetMainForm(this);
   }
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-  if (spec_.controlsWhenIdle) {
-    application.WhenIdle(this, [this] { EnsureControls(); });
-  } else {
-    EnsureControls();
-  }
 }
 
-void Form::EnsureControls() {
-  if (!controlsMade_) {
-    controlsMade_ = true;
-    OnCreate();
-  }
+void Form::SetCaption(const std::string &caption) {
+  EnsureMade();
+  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
 }
-
-void Form::SetCaption(const std::string &caption) { SetWindowTextW(Handle(), win32::Widen(caption).c_str()); }
 
 std::string Form::Caption() const {
+  if (Handle() == nullptr) {
+    return spec_.caption;
+  }
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
   return win32::Narrow(text);
 }
 
 void Form::Show() {
-  EnsureControls();
+  EnsureMade();
   OnShow();
   ShowWindow(Handle(), SW_SHOWNORMAL);
+  if (activeControl_ != nullptr) {
+    SetFocus(activeControl_->Handle());
+  }
   UpdateWindow(Handle());
 }
 
 ModalResult Form::ShowModal() {
   auto &application = Application::Instance();
+  EnsureMade();
   // Every other window of the application is disabled while this one is open.
   std::optional<win32::TaskWindowsDisabled> others(std::in_place, Handle());
   modalResult_ = ModalResult::None;
   modal_ = true;
-  EnsureControls();
   win32::RunHandler([this] { OnShow(); });
   ShowWindow(Handle(), SW_SHOWNORMAL);
   SetForegroundWindow(Handle());
@@ -222,7 +234,11 @@ ModalResult Form::ShowModal() {
   return modalResult_;
 }
 
-void Form::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+void Form::Close() {
+  if (Handle() != nullptr) {
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
+  }
+}
 
 bool Form::QueryClose() {
   bool canClose = true;

@@ -24,9 +24,9 @@ struct FormSpec {
   bool minimizeBox = false;
   std::optional<POINT> position; // designed screen position; centred when absent
   int fontHeight = 11;           // character height in pixels
-  // A dialog that is not needed at start makes its controls at the next idle
-  // moment after start-up, or earlier when it is first used.
-  bool controlsWhenIdle = false;
+  // A dialog that is not needed at start makes its window and controls at the
+  // next idle moment after start-up, or earlier when it is first used.
+  bool madeWhenIdle = false;
 };
 
 class Form : public Control {
@@ -34,11 +34,16 @@ public:
   explicit Form(FormSpec spec);
   ~Form() override;
 
-  // Creates the window, hidden; runs OnCreate, now or (controlsWhenIdle) once
+  // Creates the window, hidden, and runs OnCreate: now, or (madeWhenIdle) once
   // the application is idle. The first form is the main form.
   void Create();
-  // Runs OnCreate if it has not run yet; Show and ShowModal do so first.
-  void EnsureControls();
+  // Creates the window and runs OnCreate if that has not happened yet; Show,
+  // ShowModal and SetCaption do so first.
+  void EnsureMade();
+  // The control that has the focus when Show has shown the form. Focusing a
+  // child of a hidden window activates that window first, which costs the X
+  // server a round of focus changes; once shown, it is active anyway.
+  void SetActiveControl(const Control &control) { activeControl_ = &control; }
 
   void SetCaption(const std::string &caption);
   [[nodiscard]] std::string Caption() const;
@@ -70,10 +75,12 @@ private:
 
   FormSpec spec_;
   win32::UniqueGdi<HFONT> font_;
-  win32::UniqueGdi<HBRUSH> background_;
+  void CreateWindowNow();
+
   ModalResult modalResult_ = ModalResult::None;
   bool modal_ = false;
-  bool controlsMade_ = false;
+  bool made_ = false;
+  const Control *activeControl_ = nullptr;
 };
 
 // A font of the given pixel height, "MS Sans Serif" or what ChooseUiFace chose for it.

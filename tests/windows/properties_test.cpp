@@ -88,7 +88,7 @@ protected:
 TEST_P(PropertiesHeldValues, ReadAndShowAsTheControlsDo) {
   auto early = std::make_unique<Tfmproperties>();
   early->Create();
-  early->EnsureControls();
+  early->EnsureMade();
   auto late = std::make_unique<Tfmproperties>();
   late->Create();
   ASSERT_EQ(testing::FindControl(late->Handle(), "Udmin"), nullptr) << "the controls were made at once";
@@ -99,7 +99,7 @@ TEST_P(PropertiesHeldValues, ReadAndShowAsTheControlsDo) {
     step.run(*late);
     EXPECT_EQ(Reads(*late), Reads(*early)) << "after setting the " << step.what;
   }
-  late->EnsureControls();
+  late->EnsureMade();
   EXPECT_EQ(Reads(*late), Reads(*early)) << "once the controls are made";
   EXPECT_EQ(Shown(*late), Shown(*early));
 }

@@ -101,7 +101,7 @@ TAboutBox::TAboutBox(Tfminstructions &fminstructions)
             .clientWidth = 289,
             .clientHeight = 226,
             .border = ui::BorderStyle::Dialog,
-            .controlsWhenIdle = true}),
+            .madeWhenIdle = true}),
       fminstructions_(fminstructions),
       Panel1("Panel1", {.outer = ui::Bevel::Lowered, .inner = ui::Bevel::Raised}),
       ProgramIcon("ProgramIcon", Product(), 3), ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),

@@ -33,7 +33,7 @@ Tfminstructions::Tfminstructions()
             .clientWidth = 522,
             .clientHeight = 464,
             .border = ui::BorderStyle::ToolWindow,
-            .controlsWhenIdle = true}),
+            .madeWhenIdle = true}),
       Memo1("Memo1"), btnclose("btnclose") {}
 
 void Tfminstructions::OnCreate() {

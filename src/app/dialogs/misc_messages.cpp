@@ -13,7 +13,7 @@ Tfmmessage::Tfmmessage()
             .clientWidth = 407,
             .clientHeight = 128,
             .position = POINT{301, 232},
-            .controlsWhenIdle = true}),
+            .madeWhenIdle = true}),
       Lblmessage("Lblmessage", Wrapped()), lblmessage2("lblmessage2", Wrapped()), cbmessage("cbmessage"),
       btnyes("btnyes", ModalResult::Yes, ui::ButtonKind::Default),
       btnno("btnno", ModalResult::No, ui::ButtonKind::Cancel) {}

@@ -13,16 +13,16 @@ public:
   Tfmmessage();
 
   void SetWarning(std::string_view text) override {
-    EnsureControls();
+    EnsureMade();
     Lblmessage.SetCaption(std::string(text));
   }
   void SetQuestion(std::string_view text) override {
-    EnsureControls();
+    EnsureMade();
     lblmessage2.SetCaption(std::string(text));
   }
   void SetCaption(std::string_view text) override { Form::SetCaption(std::string(text)); }
   void SetDoNotShowAgain(bool ticked) override {
-    EnsureControls();
+    EnsureMade();
     cbmessage.SetChecked(ticked);
   }
   // Unticked until the box exists.

@@ -14,7 +14,7 @@ Tfmproperties::Tfmproperties()
             .clientWidth = 386,
             .clientHeight = 223,
             .position = POINT{294, 225},
-            .controlsWhenIdle = true}),
+            .madeWhenIdle = true}),
       gbmax("gbmax"), edmin("edmin", true), Udmin("Udmin"), lblmin("lblmin", {.autoSize = true}),
       edsec("edsec", true), Udsec("Udsec"), lblsec("lblsec", {.autoSize = true}),
       Rgproperties("Rgproperties"), btnCancel("btnCancel", ModalResult::Cancel, ui::ButtonKind::Cancel),

@@ -59,7 +59,7 @@ Tfmsaved::Tfmsaved()
             .clientWidth = 361,
             .clientHeight = 93,
             .fontHeight = 13,
-            .controlsWhenIdle = true}),
+            .madeWhenIdle = true}),
       lblsaved("lblsaved", {.font = {.pixelHeight = 13, .bold = true}}), Imok("Imok", DrawOk),
       Imerror("Imerror", DrawError), BitBtn1("BitBtn1", ModalResult::Ok, ui::ButtonKind::Default) {}
 
@@ -76,7 +76,7 @@ void Tfmsaved::OnCreate() {
 }
 
 void Tfmsaved::Report(const std::string &caption, const std::string &message, bool saved) {
-  EnsureControls();
+  EnsureMade();
   Imerror.SetVisible(!saved);
   Imok.SetVisible(saved);
   SetCaption(caption);

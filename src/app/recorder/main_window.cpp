@@ -123,14 +123,8 @@ void TForm1::CreateControls() {
   lblstereo.Create(display, 208, 90, 0, 0, "Stereo");
   lbaction.Create(display, 6, 85, 114, 16, "STOPPED");
 
-  pansave.Create(form, {10, 43, 279, 109});
-  Label10.Create(pansave.Handle(), 16, 11, 257, 16, "SAVING WAVE FILE.");
-  Label6.Create(
-      pansave.Handle(), 22, 34, 235, 44,
-      "The amount of time it takes to save this file depends on the length and record quality of the "
-      "recorded wave file.");
-  Label11.Create(pansave.Handle(), 16, 82, 257, 16, "PLEASE WAIT.");
-  pansave.SetVisible(false);
+  // Shown only while saving: made once the window is up.
+  ui::Application::Instance().WhenIdle(this, [this] { EnsureSavingPanel(); });
 
   mpRecorder.Create(form, {11, 159, 277, 25});
   Label2.Create(form, 40, 184, 0, 0, "PLAY");
@@ -145,13 +139,26 @@ void TForm1::CreateControls() {
   mpRecorder.OnDeviceNotify = [this](WPARAM outcome, LPARAM deviceId) {
     recorder_.CommandEnded(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
   };
-  SetFocus(mpRecorder.Handle());
+  SetActiveControl(mpRecorder);
 
   btnsave.OnClick = [this] { btnsaveClick(); };
   btnprop.OnClick = [this] { btnpropClick(); };
   SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
   SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
   btnclose.OnClick = [this] { btncloseClick(); };
+}
+
+void TForm1::EnsureSavingPanel() {
+  if (pansave.Handle() != nullptr) {
+    return;
+  }
+  pansave.CreateHidden(Handle(), {10, 43, 279, 109});
+  Label10.Create(pansave.Handle(), 16, 11, 257, 16, "SAVING WAVE FILE.");
+  Label6.Create(
+      pansave.Handle(), 22, 34, 235, 44,
+      "The amount of time it takes to save this file depends on the length and record quality of the "
+      "recorded wave file.");
+  Label11.Create(pansave.Handle(), 16, 82, 257, 16, "PLEASE WAIT.");
 }
 
 void TForm1::FormCreate() {
@@ -196,6 +203,7 @@ bool TForm1::SaveRecording() {
     ~WriteTrace() { save_trace::Write(); }
   } writeTrace;
   auto &application = ui::Application::Instance();
+  EnsureSavingPanel();
   pansave.SetVisible(true);
   SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetEnabled(false);

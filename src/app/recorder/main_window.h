@@ -40,6 +40,8 @@ protected:
 
 private:
   void CreateControls();
+  // The panel shown while saving: made once the window is up, or by the first save.
+  void EnsureSavingPanel();
 
   // Events.
   void FormCreate();
