@@ -4,6 +4,8 @@
 #include "win32/error_report.h"
 #include "win32/handles.h"
 
+#include <unordered_set>
+
 namespace tarvello::ui {
 
 CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
@@ -15,14 +17,15 @@ CustomControl::~CustomControl() {
 }
 
 void CustomControl::Create(HWND parent, const Bounds &bounds, DWORD extraStyle) {
-  CreateWindowOf(parent, bounds, WS_VISIBLE | extraStyle);
+  CreateWindowOf(parent, bounds, WS_VISIBLE | extraStyle, L"");
 }
 
-void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style) {
+void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style, const std::wstring &text) {
   HINSTANCE module = Application::Instance().Module();
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (!GetClassInfoExW(module, windowClass_, &existing)) {
+  // Each class once: asking the system whether it is there already costs as
+  // much as creating a small window.
+  static std::unordered_set<std::wstring> registered;
+  if (!registered.contains(windowClass_)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
@@ -31,8 +34,9 @@ void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD styl
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = windowClass_;
     RegisterWindowClass(windowClass);
+    registered.insert(windowClass_);
   }
-  CheckCreated(CreateWindowExW(0, windowClass_, L"", WS_CHILD | WS_CLIPSIBLINGS | style, bounds.left,
+  CheckCreated(CreateWindowExW(0, windowClass_, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, bounds.left,
                                bounds.top, bounds.width, bounds.height, parent, nullptr, module,
                                static_cast<Control *>(this)),
                Name());

@@ -16,7 +16,7 @@ public:
   // Creates the window as a child of `parent` at `bounds` (parent client pixels).
   void Create(HWND parent, const Bounds &bounds, DWORD extraStyle = 0);
   // The same, hidden until SetVisible(true).
-  void CreateHidden(HWND parent, const Bounds &bounds) { CreateWindowOf(parent, bounds, 0); }
+  void CreateHidden(HWND parent, const Bounds &bounds) { CreateWindowOf(parent, bounds, 0, L""); }
   // Repaints now, not at the next idle moment.
   void Refresh();
   // Marks for repainting.
@@ -26,13 +26,13 @@ public:
   void Update();
 
 protected:
+  // Creates the window with `style` beyond a clipping child's, and its text.
+  void CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style, const std::wstring &text);
   virtual void Paint(HDC dc, const RECT &client) = 0;
   // Messages beyond painting; return true when handled.
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 private:
-  void CreateWindowOf(HWND parent, const Bounds &bounds, DWORD style);
-
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   const wchar_t *windowClass_;
   bool invalidated_ = false;

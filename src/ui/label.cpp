@@ -11,8 +11,7 @@ namespace tarvello::ui {
 void Label::Create(HWND parent, int left, int top, int width, int height, const std::string &caption) {
   font_.Reset(
       CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
-  CustomControl::Create(parent, Bounds{left, top, width, height});
-  SetWindowTextW(Handle(), win32::Widen(caption).c_str());
+  CreateWindowOf(parent, Bounds{left, top, width, height}, WS_VISIBLE, win32::Widen(caption));
   if (style_.autoSize) {
     FitText();
   }

@@ -8,7 +8,9 @@
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
+#include "win32/file_copy.h"
 #include "win32/handles.h"
+#include "win32/unicode.h"
 
 #include <windows.h>
 
@@ -231,6 +233,26 @@ int wmain(int argc, wchar_t **argv) {
       if (copy == 0) {
         Sample("save", "tarvello", saveSeconds);
       }
+    }
+    // Where the copy step's time goes: the recording's own file as the source,
+    // copied plainly and through the program's copy (a name of its own in the
+    // target folder, then a rename), in turns.
+    for (int copy = 0; copy < 2; ++copy) {
+      const std::wstring plainCopy = folder + L"copy.wav";
+      auto start = Clock::now();
+      const BOOL plain = CopyFileW(tempFile.c_str(), plainCopy.c_str(), FALSE);
+      const double plainMs = SecondsSince(start) * 1000;
+      DeleteFileW(plainCopy.c_str());
+      const std::wstring routineCopy = folder + L"copy2.wav";
+      start = Clock::now();
+      const bool routine = win32::CopyReplacing(win32::Narrow(tempFile), win32::Narrow(routineCopy));
+      const double routineMs = SecondsSince(start) * 1000;
+      DeleteFileW(routineCopy.c_str());
+      std::printf(
+          "NOTE save: take %d, the recording's own file: CopyFileW %.1f ms%s, the program's copy with "
+          "its rename %.1f ms%s\n",
+          take, plainMs, plain ? "" : " (failed)", routineMs, routine ? "" : " (failed)");
+      std::fflush(stdout);
     }
   }
 
