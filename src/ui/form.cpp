@@ -132,6 +132,8 @@ void Form::Create() {
 
 void Form::EnsureMade() {
   if (!made_) {
+    // Marked first: creating a window can take in messages sent by other
+    // programs, and one of them may use this form before it is finished.
     made_ = true;
     CreateWindowNow();
     OnCreate();

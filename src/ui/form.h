@@ -71,12 +71,11 @@ protected:
 private:
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool QueryClose();
+  void CreateWindowNow();
   bool RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
   FormSpec spec_;
   win32::UniqueGdi<HFONT> font_;
-  void CreateWindowNow();
-
   ModalResult modalResult_ = ModalResult::None;
   bool modal_ = false;
   bool made_ = false;

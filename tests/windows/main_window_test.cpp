@@ -2,6 +2,7 @@
 // with its text and enabled state, read back from the running program by name.
 #include "support/program.h"
 #include "support/recorder_window_test.h"
+#include "support/settings_registry.h"
 #include "support/ui_driver.h"
 #include "win32/unicode.h"
 
@@ -71,13 +72,19 @@ const char *kHints[][2] = {
 
 class MainWindow : public testing::RecorderWindowTest {
 protected:
-  void SetUp() override { StartIn(L"main-window"); }
+  void SetUp() override {
+    // The default settings, whatever an earlier program left: the record notice shows.
+    testing::ResetSettings();
+    StartIn(L"main-window");
+  }
 };
 
 TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
   for (const auto &e : kLayout) {
     SCOPED_TRACE(e.name);
-    HWND control = testing::FindControl(window, e.name);
+    // The saving panel is made once the window is up: waited for, not assumed.
+    HWND control = nullptr;
+    testing::WaitUntil([&] { return (control = testing::FindControl(window, e.name)) != nullptr; });
     ASSERT_NE(control, nullptr);
     HWND expectedParent = *e.parent == '\0' ? window : testing::FindControl(window, e.parent);
     EXPECT_EQ(GetParent(control), expectedParent);

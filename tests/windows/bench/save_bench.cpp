@@ -260,5 +260,7 @@ int wmain(int argc, wchar_t **argv) {
   const auto exitCode = program.WaitForExit(30s);
   std::printf("NOTE save: program ended with %ld\n", exitCode ? static_cast<long>(*exitCode) : -1L);
   DeleteFileW(saved.c_str());
+  // The test environment is shared with the tests: back to the default settings.
+  tarvello::testing::ResetSettings();
   return exitCode == 0u ? 0 : 1;
 }
