@@ -85,8 +85,23 @@ void Image::Create(HWND parent, const Bounds &bounds) {
 void Image::MarkChanged() {
   if (!changed_) {
     changed_ = true;
-    Invalidate();
+    if (!showingAtOnce_) {
+      Invalidate();
+    }
   }
+}
+
+void Image::ShowChanges() {
+  if (!changed_) {
+    return;
+  }
+  if (!IsWindowVisible(Handle())) {
+    Invalidate(); // painted when shown
+    return;
+  }
+  changed_ = false;
+  const win32::WindowDc dc(Handle());
+  BitBlt(dc.Get(), 0, 0, width_, height_, canvas_.dc_, 0, 0, SRCCOPY);
 }
 
 void Image::Paint(HDC dc, const RECT &client) {

@@ -48,6 +48,20 @@ public:
   // Marks the image for repainting after drawing on its canvas; once until it
   // is painted, however many lines were drawn (each mark is a call to the system).
   void MarkChanged();
+  // Runs draw, then shows what it drew at once through a window DC: for the
+  // display's ticks, eight a second, which then cost no paint message each.
+  template <typename Draw> void DrawAndShow(Draw &&draw) {
+    showingAtOnce_ = true;
+    try {
+      draw();
+    } catch (...) {
+      showingAtOnce_ = false;
+      ShowChanges();
+      throw;
+    }
+    showingAtOnce_ = false;
+    ShowChanges();
+  }
   [[nodiscard]] bool Opaque() const { return opaque_; }
 
 protected:
@@ -55,12 +69,15 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
 private:
+  void ShowChanges();
+
   // The pens of the canvas and the bitmap outlive the memory DC they are selected into.
   win32::UniqueGdi<HBITMAP> bitmap_;
   Canvas canvas_;
   std::optional<win32::MemoryDc> memory_;
   bool opaque_ = false;
   bool changed_ = false;
+  bool showingAtOnce_ = false;
   int width_ = 0;
   int height_ = 0;
 };

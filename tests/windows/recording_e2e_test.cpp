@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 namespace tarvello::testing {
 namespace {
@@ -37,6 +39,19 @@ protected:
     }
     ASSERT_TRUE(testing::WaitUntilClosed(notice));
   }
+  // The pixels of the display's bar picture along its second row from the
+  // bottom, as the screen shows them.
+  std::vector<COLORREF> DisplayRowOnScreen() {
+    RECT image{};
+    GetWindowRect(Control("imeq"), &image);
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> row;
+    for (LONG x = image.left; x < image.right; ++x) {
+      row.push_back(GetPixel(screen, x, image.bottom - 2));
+    }
+    ReleaseDC(nullptr, screen);
+    return row;
+  }
   void ExpectStopped() {
     EXPECT_EQ(testing::WindowText(status), L"STOPPED");
     EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
@@ -61,6 +76,13 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   // The clock runs: eight ticks to the second.
   ASSERT_TRUE(TextBecomes("lblss", L"02"));
   EXPECT_EQ(Text("lblmm"), L"00");
+  // The display's bars reach the screen, not only the picture behind it, and move.
+  std::vector<COLORREF> shown;
+  EXPECT_TRUE(WaitFor("coloured bars on the screen", [&] {
+    shown = DisplayRowOnScreen();
+    return std::any_of(shown.begin(), shown.end(), [](COLORREF pixel) { return pixel != RGB(0, 0, 0); });
+  }));
+  EXPECT_TRUE(WaitFor("the bars on the screen moving", [&] { return DisplayRowOnScreen() != shown; }));
 
   // Stop once the device has really captured three seconds into the file.
   const std::wstring recording = folder + L"recorder~temp~music.temp";
