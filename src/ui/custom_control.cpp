@@ -8,8 +8,8 @@
 
 namespace tarvello::ui {
 
-CustomControl::CustomControl(std::string name, const wchar_t *windowClass)
-    : Control(std::move(name)), windowClass_(windowClass) {}
+CustomControl::CustomControl(std::string name, const wchar_t *windowClass, UINT classStyle)
+    : Control(std::move(name)), windowClass_(windowClass), classStyle_(classStyle) {}
 
 CustomControl::~CustomControl() {
   Application::Instance().ForgetWhenIdle(this);
@@ -28,7 +28,7 @@ void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD styl
   if (!registered.contains(windowClass_)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
+    windowClass.style = CS_DBLCLKS | classStyle_;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = module;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

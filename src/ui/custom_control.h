@@ -10,7 +10,8 @@ namespace tarvello::ui {
 
 class CustomControl : public Control {
 public:
-  CustomControl(std::string name, const wchar_t *windowClass);
+  // `classStyle` adds to the class's styles (double clicks are always on).
+  CustomControl(std::string name, const wchar_t *windowClass, UINT classStyle = 0);
   ~CustomControl() override;
 
   // Creates the window as a child of `parent` at `bounds` (parent client pixels).
@@ -35,6 +36,7 @@ protected:
 private:
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) override;
   const wchar_t *windowClass_;
+  UINT classStyle_;
   bool invalidated_ = false;
 };
 

@@ -39,7 +39,9 @@ private:
 // image paints nothing beneath itself.
 class Image final : public CustomControl {
 public:
-  explicit Image(std::string name) : CustomControl(std::move(name), L"TImage") {}
+  // A DC of its own: shown eight times a second, the image need not have a
+  // shared DC reset (pens, brushes, font) each time it is given back.
+  explicit Image(std::string name) : CustomControl(std::move(name), L"TImage", CS_OWNDC) {}
 
   // Creates the control with a bitmap of its size, every pixel black.
   void Create(HWND parent, const Bounds &bounds);
