@@ -52,17 +52,17 @@ public:
   void MarkChanged();
   // Runs draw, then shows what it drew at once through a window DC: for the
   // display's ticks, eight a second, which then cost no paint message each.
+  // What was drawn is shown also when draw raises.
   template <typename Draw> void DrawAndShow(Draw &&draw) {
+    struct ShowAfter {
+      Image &image;
+      ~ShowAfter() {
+        image.showingAtOnce_ = false;
+        image.ShowChanges();
+      }
+    } showAfter{*this};
     showingAtOnce_ = true;
-    try {
-      draw();
-    } catch (...) {
-      showingAtOnce_ = false;
-      ShowChanges();
-      throw;
-    }
-    showingAtOnce_ = false;
-    ShowChanges();
+    draw();
   }
   [[nodiscard]] bool Opaque() const { return opaque_; }
 
