@@ -4,6 +4,7 @@
 // protocol's command, which then writes the address into the registry instead
 // of starting a browser.
 #include "e2e_session.h"
+#include "win32/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -384,9 +385,8 @@ TEST_F(Dialogs, TheInstructionsWindowHoldsTheGuideInSixParagraphs) {
   testing::PaintNow(instructions);
   RECT area{};
   GetWindowRect(memo, &area);
-  HDC screen = GetDC(nullptr);
-  EXPECT_EQ(GetPixel(screen, area.right - 3, area.bottom - 3), GetSysColor(COLOR_BTNFACE));
-  ReleaseDC(nullptr, screen);
+  const win32::WindowDc screen(nullptr);
+  EXPECT_EQ(GetPixel(screen.Get(), area.right - 3, area.bottom - 3), GetSysColor(COLOR_BTNFACE));
 
   testing::PressDialogButton(instructions, "btnclose");
   ASSERT_TRUE(testing::WaitUntilClosed(instructions));

@@ -4,6 +4,7 @@
 #include "support/recorder_window_test.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
+#include "win32/handles.h"
 #include "win32/unicode.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +126,10 @@ TEST_F(MainWindow, StartsStoppedWithOnlyRecordEnabledOnTheBar) {
   // The display's bar image is black from the start.
   HWND imageControl = testing::FindControl(window, "imeq");
   testing::PaintNow(imageControl);
-  HDC screen = GetDC(nullptr);
+  const win32::WindowDc screen(nullptr);
   RECT image{};
   GetWindowRect(imageControl, &image);
-  EXPECT_EQ(GetPixel(screen, image.left + 125, image.top + 23), RGB(0, 0, 0));
-  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(GetPixel(screen.Get(), image.left + 125, image.top + 23), RGB(0, 0, 0));
 }
 
 // The bar: only enabled buttons count; a press is the mouse going down and up

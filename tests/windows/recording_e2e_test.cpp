@@ -2,6 +2,7 @@
 // test sound card (with_tone.sh): the status, the enabled buttons and the clock
 // follow the recorder at each step, and the take holds the tone.
 #include "support/recorder_window_test.h"
+#include "win32/handles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +45,11 @@ protected:
   std::vector<COLORREF> DisplayRowOnScreen() {
     RECT image{};
     GetWindowRect(Control("imeq"), &image);
-    HDC screen = GetDC(nullptr);
+    const win32::WindowDc screen(nullptr);
     std::vector<COLORREF> row;
     for (LONG x = image.left; x < image.right; ++x) {
-      row.push_back(GetPixel(screen, x, image.bottom - 2));
+      row.push_back(GetPixel(screen.Get(), x, image.bottom - 2));
     }
-    ReleaseDC(nullptr, screen);
     return row;
   }
   void ExpectStopped() {
