@@ -155,8 +155,10 @@ protected:
       return;
     }
     ASSERT_TRUE(testing::WaitUntilClosed(result));
-    EXPECT_TRUE(IsWindowEnabled(window));
-    EXPECT_FALSE(IsWindowVisible(Control("pansave")));
+    // The dialog hides inside the save, before the window is given back: that
+    // comes as the save returns, so it is waited for.
+    EXPECT_TRUE(WaitFor("the main window enabled again, without the saving panel",
+                        [&] { return IsWindowEnabled(window) && !IsWindowVisible(Control("pansave")); }));
   }
 
   // Closing agreed: the program ends with 0 and its recording file is gone.
