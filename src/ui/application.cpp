@@ -73,8 +73,12 @@ void Application::SetMainForm(Form *form) {
 }
 
 void Application::Dispatch(MSG &message) {
-  HWND active = GetActiveWindow();
-  if (active != nullptr && ControlFromHandle(active) != nullptr && IsDialogMessageW(active, &message)) {
+  // Tab, arrows, Enter and Esc move and press as in a dialog. Only keys need it,
+  // and asking for the active window costs a round trip to the window server
+  // under Wine, which the display's ticks would pay eight times a second.
+  const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+  if (HWND active = key ? GetActiveWindow() : nullptr;
+      active != nullptr && ControlFromHandle(active) != nullptr && IsDialogMessageW(active, &message)) {
     return;
   }
   TranslateMessage(&message);

@@ -3,11 +3,19 @@
 #include "core/errors.h"
 #include "win32/unicode.h"
 
+#include <unordered_map>
+
 namespace tarvello::ui {
 
 namespace {
-constexpr wchar_t kObjectProperty[] = L"Tarvello.Object";
+// Which object drives which window. Looked up for every message, so it is kept
+// here: a window property would cost a round trip to the window server each
+// time under Wine. Windows of others (system dialogs) are simply not in it.
+std::unordered_map<HWND, Control *> &Objects() {
+  static std::unordered_map<HWND, Control *> objects;
+  return objects;
 }
+} // namespace
 
 Control::~Control() { Detach(); }
 
@@ -15,13 +23,17 @@ void Control::Attach(HWND handle) {
   handle_ = handle;
   nameAtom_ = GlobalAddAtomW(win32::Widen(name_).c_str());
   SetPropW(handle, kNameProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(nameAtom_)));
-  SetPropW(handle, kObjectProperty, this);
+  Objects()[handle] = this;
 }
 
 void Control::Detach() {
-  if (handle_ != nullptr && IsWindow(handle_)) {
-    RemovePropW(handle_, kNameProperty);
-    RemovePropW(handle_, kObjectProperty);
+  if (handle_ != nullptr) {
+    if (const auto found = Objects().find(handle_); found != Objects().end() && found->second == this) {
+      Objects().erase(found);
+    }
+    if (IsWindow(handle_)) {
+      RemovePropW(handle_, kNameProperty);
+    }
   }
   if (nameAtom_ != 0) {
     GlobalDeleteAtom(nameAtom_);
@@ -38,7 +50,10 @@ void Control::DestroyOwnWindow() {
   }
 }
 
-Control *ControlFromHandle(HWND handle) { return static_cast<Control *>(GetPropW(handle, kObjectProperty)); }
+Control *ControlFromHandle(HWND handle) {
+  const auto found = Objects().find(handle);
+  return found != Objects().end() ? found->second : nullptr;
+}
 
 LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
