@@ -1,14 +1,20 @@
 #pragma once
 // What other processes (tests, automation) can read of the program's windows:
-// the property that names every control, and custom messages for what no
-// standard message tells.
+// custom messages for what no standard message tells. Names and hints travel as
+// global atoms, made only when asked for: a window property on every control
+// would cost start-up two round trips to the window server per control.
 
 #include <windows.h>
 
 namespace tarvello::ui {
 
-// The window property under which every control carries its name as a global atom.
-inline constexpr wchar_t kNameProperty[] = L"Tarvello.Name";
+// Sent to a form: the handle of its control named by the global atom wParam, or 0.
+inline constexpr UINT kFindControl = WM_APP + 0x001;
+// Sent to a form: the name of its control wParam (a window handle) as a new
+// global atom, which the asker deletes; 0 when it has no such control.
+inline constexpr UINT kGetControlName = WM_APP + 0x002;
+// Sent to a toolbar button: its hint as a new global atom, which the asker deletes.
+inline constexpr UINT kGetHint = WM_APP + 0x003;
 
 // A label's text colour and background, as COLORREF.
 inline constexpr UINT kGetTextColour = WM_APP + 0x101;

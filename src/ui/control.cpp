@@ -21,8 +21,6 @@ Control::~Control() { Detach(); }
 
 void Control::Attach(HWND handle) {
   handle_ = handle;
-  nameAtom_ = GlobalAddAtomW(win32::Widen(name_).c_str());
-  SetPropW(handle, kNameProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(nameAtom_)));
   Objects()[handle] = this;
 }
 
@@ -31,13 +29,6 @@ void Control::Detach() {
     if (const auto found = Objects().find(handle_); found != Objects().end() && found->second == this) {
       Objects().erase(found);
     }
-    if (IsWindow(handle_)) {
-      RemovePropW(handle_, kNameProperty);
-    }
-  }
-  if (nameAtom_ != 0) {
-    GlobalDeleteAtom(nameAtom_);
-    nameAtom_ = 0;
   }
   handle_ = nullptr;
 }
@@ -73,6 +64,15 @@ LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProcW(window, message, wParam, lParam);
   }
   return control->Dispatch(message, wParam, lParam);
+}
+
+Control *FindControlWithin(HWND root, const std::string &name) {
+  for (const auto &[handle, control] : Objects()) {
+    if (control->Name() == name && IsChild(root, handle)) {
+      return control;
+    }
+  }
+  return nullptr;
 }
 
 HWND CheckCreated(HWND window, const std::string &what) {

@@ -40,7 +40,7 @@ public:
   }
 
 protected:
-  // Takes the window over: names it and routes its messages to this object.
+  // Takes the window over: routes its messages to this object.
   void Attach(HWND handle);
   void Detach();
   // Lets go of the window, then destroys it when it is still there.
@@ -56,11 +56,12 @@ protected:
 private:
   std::string name_;
   HWND handle_ = nullptr;
-  ATOM nameAtom_ = 0;
 };
 
 // The control object behind a window handle of ours, or null.
 Control *ControlFromHandle(HWND handle);
+// The control named `name` among the windows within `root`, or null.
+Control *FindControlWithin(HWND root, const std::string &name);
 
 // `window`, or Error("Cannot create the window <what>") when creation gave none.
 HWND CheckCreated(HWND window, const std::string &what);

@@ -262,6 +262,17 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return routed;
   }
   switch (message) {
+  case kFindControl: {
+    wchar_t name[256] = {};
+    GlobalGetAtomNameW(static_cast<ATOM>(wParam), name, 256);
+    const Control *control = FindControlWithin(handle, win32::Narrow(name));
+    return reinterpret_cast<LRESULT>(control != nullptr ? control->Handle() : nullptr);
+  }
+  case kGetControlName: {
+    const auto child = reinterpret_cast<HWND>(wParam);
+    const Control *control = IsChild(handle, child) ? ControlFromHandle(child) : nullptr;
+    return control != nullptr ? GlobalAddAtomW(win32::Widen(control->Name()).c_str()) : 0;
+  }
   case DM_GETDEFID:
     return MAKELRESULT(IDOK, DC_HASDEFID);
   case WM_CLOSE:

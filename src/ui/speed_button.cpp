@@ -12,9 +12,6 @@ namespace tarvello::ui {
 void SpeedButton::Create(HWND parent, int left, int top, bool enabled) {
   CustomControl::Create(parent, Bounds{left, top, 25, 25});
   SetEnabled(enabled);
-  const std::wstring hint = win32::Widen(hint_);
-  SetPropW(Handle(), kHintProperty,
-           reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(GlobalAddAtomW(hint.c_str()))));
   // The pop-up hint is a window of its own: made after start-up, no hint can be
   // wanted before the window shows.
   Application::Instance().WhenIdle(this, [this] { CreateTooltip(); });
@@ -93,13 +90,9 @@ bool SpeedButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &re
   case WM_MOUSEACTIVATE:
     result = MA_ACTIVATE; // activates the form, but never takes the focus itself
     return true;
-  case WM_DESTROY: {
-    const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(RemovePropW(Handle(), kHintProperty)));
-    if (atom != 0) {
-      GlobalDeleteAtom(atom);
-    }
-    return false;
-  }
+  case kGetHint:
+    result = GlobalAddAtomW(win32::Widen(hint_).c_str());
+    return true;
   default:
     return false;
   }

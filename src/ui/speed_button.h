@@ -32,7 +32,4 @@ private:
   HWND tooltip_ = nullptr;
 };
 
-// The window property under which a control's hint is readable by other processes.
-inline constexpr wchar_t kHintProperty[] = L"Tarvello.Hint";
-
 } // namespace tarvello::ui

@@ -111,10 +111,8 @@ TEST_F(MainWindow, ToolbarButtonsCarryTheirHints) {
   for (const auto &[name, hint] : kHints) {
     HWND button = testing::FindControl(window, name);
     ASSERT_NE(button, nullptr) << name;
-    const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(button, L"Tarvello.Hint")));
-    wchar_t text[256] = {};
-    GlobalGetAtomNameW(atom, text, 256);
-    EXPECT_EQ(win32::Narrow(text), hint) << name;
+    EXPECT_EQ(testing::TakeAtomText(static_cast<ATOM>(SendMessageW(button, testing::kGetHint, 0, 0))), hint)
+        << name;
   }
 }
 

@@ -245,33 +245,29 @@ bool Settle(HWND window, std::chrono::milliseconds timeout) {
   return thread == 0 || SettleThread(thread, timeout);
 }
 
-std::string ControlName(HWND control) {
-  const auto atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(GetPropW(control, ui::kNameProperty)));
+std::string TakeAtomText(ATOM atom) {
   if (atom == 0) {
     return {};
   }
-  wchar_t name[256] = {};
-  GlobalGetAtomNameW(atom, name, 256);
-  return win32::Narrow(name);
+  wchar_t text[256] = {};
+  GlobalGetAtomNameW(atom, text, 256);
+  GlobalDeleteAtom(atom);
+  return win32::Narrow(text);
+}
+
+std::string ControlName(HWND control) {
+  return TakeAtomText(static_cast<ATOM>(SendMessageW(GetAncestor(control, GA_ROOT), ui::kGetControlName,
+                                                     reinterpret_cast<WPARAM>(control), 0)));
 }
 
 HWND FindControl(HWND topLevel, const std::string &name) {
-  struct Search {
-    const std::string *name;
-    HWND found;
-  } search{&name, nullptr};
-  EnumChildWindows(
-      topLevel,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto *s = reinterpret_cast<Search *>(data);
-        if (ControlName(child) == *s->name) {
-          s->found = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  if (topLevel == nullptr) {
+    return nullptr;
+  }
+  const ATOM atom = GlobalAddAtomW(win32::Widen(name).c_str());
+  const auto found = reinterpret_cast<HWND>(SendMessageW(topLevel, ui::kFindControl, atom, 0));
+  GlobalDeleteAtom(atom);
+  return found;
 }
 
 std::wstring WindowText(HWND window) {

@@ -123,6 +123,8 @@ private:
 // A control of a window of ours, by the name the program gives it.
 HWND FindControl(HWND topLevel, const std::string &name);
 std::string ControlName(HWND control);
+// The text of a global atom that the program made for the asker, which is then deleted.
+std::string TakeAtomText(ATOM atom);
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 // Left, top, width, height relative to the parent's client area.

@@ -21,6 +21,7 @@ using ui::kBarEnabledStop;
 using ui::kGetBackground;
 using ui::kGetBarEnabled;
 using ui::kGetBarFocus;
+using ui::kGetHint;
 using ui::kGetTextColour;
 using ui::kGetTextExtent;
 
