@@ -8,13 +8,28 @@
 
 namespace tarvello::ui {
 
+namespace {
+
+// Labels measure their texts on one memory DC: a window's own DC would be
+// fetched from the window server, and reset when handed back, for every label.
+HDC MeasuringDc() {
+  static const win32::MemoryDc dc;
+  return dc.Get();
+}
+
+} // namespace
+
 void Label::Create(HWND parent, int left, int top, int width, int height, const std::string &caption) {
   font_.Reset(
       CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
-  CreateWindowOf(parent, Bounds{left, top, width, height}, WS_VISIBLE, win32::Widen(caption));
+  const std::wstring text = win32::Widen(caption);
+  Bounds bounds{left, top, width, height};
   if (style_.autoSize) {
-    FitText();
+    const SIZE fitted = FittedSize(text);
+    bounds.width = fitted.cx;
+    bounds.height = fitted.cy;
   }
+  CreateWindowOf(parent, bounds, WS_VISIBLE, text);
 }
 
 void Label::SetCaption(const std::string &caption) {
@@ -26,7 +41,8 @@ void Label::SetCaption(const std::string &caption) {
   }
   SetWindowTextW(Handle(), text.c_str());
   if (style_.autoSize) {
-    FitText();
+    const SIZE fitted = FittedSize(text);
+    SetWindowPos(Handle(), nullptr, 0, 0, fitted.cx, fitted.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -46,19 +62,14 @@ void Label::SetBackground(COLORREF colour) {
   Invalidate();
 }
 
-void Label::FitText() {
+SIZE Label::FittedSize(const std::wstring &text) const {
+  HDC dc = MeasuringDc();
+  const win32::Selection selected(dc, font_.Get());
   SIZE extent{};
   TEXTMETRICW metrics{};
-  {
-    const win32::WindowDc dc(Handle());
-    const win32::Selection selected(dc.Get(), font_.Get());
-    wchar_t text[1024] = {};
-    const int length = GetWindowTextW(Handle(), text, 1024);
-    GetTextExtentPoint32W(dc.Get(), text, length, &extent);
-    GetTextMetricsW(dc.Get(), &metrics);
-  }
-  SetWindowPos(Handle(), nullptr, 0, 0, extent.cx, metrics.tmHeight,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  GetTextMetricsW(dc, &metrics);
+  return {extent.cx, metrics.tmHeight};
 }
 
 void Label::Paint(HDC dc, const RECT &client) {

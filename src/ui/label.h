@@ -46,7 +46,8 @@ protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
 private:
-  void FitText();
+  // The room `text` takes in the label's font: its width, and the font's height.
+  [[nodiscard]] SIZE FittedSize(const std::wstring &text) const;
   bool HandleMouse(UINT message, LPARAM lParam, LRESULT &result);
   Style style_;
   bool pressed_ = false;

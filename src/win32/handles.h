@@ -125,6 +125,7 @@ public:
     SelectObject(dc_, pen_);
     DeleteDC(dc_);
   }
+  [[nodiscard]] HDC Get() const { return dc_; }
   HDC Select(HBITMAP bitmap) {
     HGDIOBJ old = SelectObject(dc_, bitmap);
     if (previous_ == nullptr) {
