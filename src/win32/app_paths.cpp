@@ -11,12 +11,17 @@
 namespace tarvello::win32 {
 
 std::optional<DirectoryEntry> Win32DirectorySearch::FindFirst(const std::string &path) {
+  if (const auto known = answered_.find(path); known != answered_.end()) {
+    return known->second;
+  }
   WIN32_FIND_DATAW data{};
   const UniqueFind search(FindFirstFileW(Widen(path).c_str(), &data));
-  if (!search) {
-    return std::nullopt;
+  std::optional<DirectoryEntry> found;
+  if (search) {
+    found = DirectoryEntry{Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
   }
-  return DirectoryEntry{Narrow(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+  answered_.emplace(path, found);
+  return found;
 }
 
 namespace {

@@ -3,14 +3,21 @@
 
 #include "core/paths.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace tarvello::win32 {
 
-// One-name directory search on the real file system.
+// One-name directory search on the real file system. A path asked for again
+// gets the answer it got first: the program's file and its folder share every
+// folder above them, and each search is a round of opening and closing.
 class Win32DirectorySearch final : public DirectorySearch {
 public:
   std::optional<DirectoryEntry> FindFirst(const std::string &path) override;
+
+private:
+  std::map<std::string, std::optional<DirectoryEntry>, std::less<>> answered_;
 };
 
 struct AppPaths {
