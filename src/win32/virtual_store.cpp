@@ -47,8 +47,12 @@ public:
 } // namespace
 
 std::string UserVirtualStoreFolder() {
+  // The system names the folder in the environment of every user process;
+  // asking the shell instead would load it at start-up just for this.
   wchar_t folder[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH);
+  if ((length == 0 || length >= MAX_PATH) &&
+      FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) {
     return {};
   }
   std::string path = Narrow(folder);
