@@ -54,7 +54,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${build:-$root/build/windows}")
 
 [ -f "$build/CMakeCache.txt" ] || cmake --preset windows -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j2 --target Tarvello bench_runner save_bench bare_window bare_capture >/dev/null
+cmake --build "$build" -j2 --target Tarvello bench_runner save_bench bare_window bare_capture bare_save_dialog >/dev/null
 
 out="$root/build/bench"
 mkdir -p "$out"

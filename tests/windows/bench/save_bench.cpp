@@ -1,8 +1,9 @@
 // How long saving a long take keeps the user waiting: takes at CD quality
 // (preset 2), each stopped by the maximum time, from pressing Save in the save
 // dialog to the result dialog, against a plain CopyFileW of the same bytes on
-// the same disk just before and just after each save. Run by scripts/bench.sh;
-// prints SAMPLE lines as bench_runner.exe does.
+// the same disk right after each save. Then the same save dialog closes in a
+// bare program, for how much of the wait is the system's dialog. Run by
+// scripts/bench.sh; prints SAMPLE lines as bench_runner.exe does.
 //
 // usage: save_bench.exe [MINUTES [TAKES]]   (default: one 10-minute take)
 #include "support/program.h"
@@ -118,6 +119,42 @@ std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLON
   }
   add("result dialog visible", visible);
   return line;
+}
+
+// The same save dialog in a bare program (bare_save_dialog.exe), driven the same
+// way: milliseconds from its OK to the dialog's return, or -1.
+double BareDialogClosing(const std::wstring &folder) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring exe =
+      std::wstring(self).substr(0, std::wstring(self).rfind(L'\\') + 1) + L"bare_save_dialog.exe";
+  const std::wstring timeFile = folder + L"bare-dialog-time.txt";
+  DeleteFileW(timeFile.c_str());
+  SetEnvironmentVariableW(L"BARE_SAVE_DIALOG_FOLDER", folder.c_str());
+  SetEnvironmentVariableW(L"BARE_SAVE_DIALOG_TIME", timeFile.c_str());
+  tarvello::testing::RunningProgram bare(exe);
+  HWND dialog = tarvello::testing::WaitForDialog(bare, L"Save As");
+  HWND field = dialog != nullptr ? NameField(dialog) : nullptr;
+  if (field == nullptr) {
+    return -1;
+  }
+  const std::wstring name = folder + L"bare.wav";
+  SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  const ULONGLONG pressedAt = SystemTime();
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  if (bare.WaitForExit(30s) != 0u) {
+    return -1;
+  }
+  const win32::UniqueFile file(CreateFileW(timeFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  char text[64] = {};
+  DWORD read = 0;
+  if (!file || !ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr)) {
+    return -1;
+  }
+  DeleteFileW(timeFile.c_str());
+  return static_cast<double>(std::strtoull(text, nullptr, 10) - pressedAt) / 1e4;
 }
 
 int Fail(const char *what) {
@@ -254,6 +291,13 @@ int wmain(int argc, wchar_t **argv) {
           take, plainMs, plain ? "" : " (failed)", routineMs, routine ? "" : " (failed)");
       std::fflush(stdout);
     }
+  }
+
+  // What the system's dialog takes to close with no program behind it.
+  for (int run = 1; run <= 2; ++run) {
+    std::printf("NOTE save: the save dialog in a bare program, OK to its return: %.1f ms\n",
+                BareDialogClosing(folder));
+    std::fflush(stdout);
   }
 
   tarvello::testing::Click(tarvello::testing::FindControl(window, "btnclose"));
