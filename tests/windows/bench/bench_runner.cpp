@@ -36,29 +36,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPreset = 0; // the highest data rate
 
-std::wstring SiblingPath(const wchar_t *fileName) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path = self;
-  return path.substr(0, path.rfind(L'\\') + 1) + fileName;
-}
+using tarvello::testing::SiblingPath;
 
 // ---- The Linux process behind a Windows process ----
 
-std::string ReadUnixFile(const std::wstring &path) {
-  const win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    return {};
-  }
-  std::string text;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
-    text.append(buffer, read);
-  }
-  return text;
-}
+// A file of the Linux side, through Wine's Z: drive.
+std::string ReadUnixFile(const std::wstring &path) { return tarvello::testing::ReadWholeFile(path); }
 
 // The Linux process id of the Wine process whose command line starts with `exePath`; 0 when none.
 int UnixProcessOf(const std::wstring &exePath) {

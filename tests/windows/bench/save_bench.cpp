@@ -10,7 +10,6 @@
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
 #include "win32/file_copy.h"
-#include "win32/handles.h"
 #include "win32/unicode.h"
 
 #include <windows.h>
@@ -88,15 +87,7 @@ std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLON
   std::string text;
   // The program writes them once its result dialog has closed.
   tarvello::testing::WaitUntil([&] {
-    const win32::UniqueFile file(CreateFileW(traceFile.c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    char buffer[2048] = {};
-    DWORD read = 0;
-    text.clear();
-    if (file && ReadFile(file.Get(), buffer, sizeof buffer - 1, &read, nullptr)) {
-      text.assign(buffer, read);
-    }
+    text = tarvello::testing::ReadWholeFile(traceFile);
     return text.find("copied") != std::string::npos && text.find("result dialog filled") != std::string::npos;
   });
   DeleteFileW(traceFile.c_str());
@@ -124,15 +115,11 @@ std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLON
 // The same save dialog in a bare program (bare_save_dialog.exe), driven the same
 // way: milliseconds from its OK to the dialog's return, or -1.
 double BareDialogClosing(const std::wstring &folder) {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::wstring exe =
-      std::wstring(self).substr(0, std::wstring(self).rfind(L'\\') + 1) + L"bare_save_dialog.exe";
   const std::wstring timeFile = folder + L"bare-dialog-time.txt";
   DeleteFileW(timeFile.c_str());
   SetEnvironmentVariableW(L"BARE_SAVE_DIALOG_FOLDER", folder.c_str());
   SetEnvironmentVariableW(L"BARE_SAVE_DIALOG_TIME", timeFile.c_str());
-  tarvello::testing::RunningProgram bare(exe);
+  tarvello::testing::RunningProgram bare(tarvello::testing::SiblingPath(L"bare_save_dialog.exe"));
   HWND dialog = tarvello::testing::WaitForDialog(bare, L"Save As");
   HWND field = dialog != nullptr ? NameField(dialog) : nullptr;
   if (field == nullptr) {
@@ -146,15 +133,12 @@ double BareDialogClosing(const std::wstring &folder) {
   if (bare.WaitForExit(30s) != 0u) {
     return -1;
   }
-  const win32::UniqueFile file(CreateFileW(timeFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  char text[64] = {};
-  DWORD read = 0;
-  if (!file || !ReadFile(file.Get(), text, sizeof text - 1, &read, nullptr)) {
+  const std::string returned = tarvello::testing::ReadWholeFile(timeFile);
+  DeleteFileW(timeFile.c_str());
+  if (returned.empty()) {
     return -1;
   }
-  DeleteFileW(timeFile.c_str());
-  return static_cast<double>(std::strtoull(text, nullptr, 10) - pressedAt) / 1e4;
+  return static_cast<double>(std::strtoull(returned.c_str(), nullptr, 10) - pressedAt) / 1e4;
 }
 
 int Fail(const char *what) {

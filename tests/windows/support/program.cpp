@@ -23,6 +23,29 @@ std::wstring UnixToWindowsPath(const std::string &unixPath) {
 
 std::wstring BuiltProgramPath() { return UnixToWindowsPath(TARVELLO_EXE_UNIX); }
 
+std::wstring SiblingPath(const wchar_t *fileName) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path = self;
+  return path.substr(0, path.rfind(L'\\') + 1) + fileName;
+}
+
+std::string ReadWholeFile(const std::wstring &path) {
+  const win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return {};
+  }
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    text.append(buffer, read);
+  }
+  return text;
+}
+
 void RemoveTree(const std::wstring &folder) {
   std::wstring doubleNul = folder + L'\0';
   SHFILEOPSTRUCTW removal{};

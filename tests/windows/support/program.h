@@ -29,6 +29,10 @@ std::wstring UnixToWindowsPath(const std::string &unixPath);
 
 // The freshly built program, as a Windows path.
 std::wstring BuiltProgramPath();
+// The file `fileName` in the folder of the running test program (its sibling programs).
+std::wstring SiblingPath(const wchar_t *fileName);
+// Everything a file holds, or "" when it cannot be opened; others may be writing it.
+std::string ReadWholeFile(const std::wstring &path);
 
 // A new empty folder for one test, under the build folder's test area.
 std::wstring MakeTestFolder(const std::wstring &name);
