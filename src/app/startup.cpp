@@ -12,6 +12,7 @@
 #include "ui/application.h"
 #include "win32/acl.h"
 #include "win32/app_paths.h"
+#include "win32/diag_log.h"
 #include "win32/error_report.h"
 #include "win32/instance_guard.h"
 
@@ -27,6 +28,7 @@ int RunProgram(HINSTANCE instance) {
   startup_trace::Step("access values");
   win32::InitAppPaths();
   startup_trace::Step("four paths");
+  win32::StartDiagnosticLog();
 
   if (!win32::IsFirstInstance(kInstanceName)) {
     return 0;

@@ -39,6 +39,17 @@ bool QuestionBox(const std::string &caption, const std::string &message) {
   return ApplicationBox(caption, "Question", message, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
+Answer AskQuestion(const std::string &caption, const std::string &message) {
+  switch (ApplicationBox(caption, "Question", message, MB_ICONQUESTION | MB_YESNO)) {
+  case IDYES:
+    return Answer::Yes;
+  case IDNO:
+    return Answer::No;
+  default:
+    return Answer::None;
+  }
+}
+
 bool ShellOpen(const std::string &file, const std::string &parameters, const std::string &folder) {
   const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(ApplicationWindow(), L"open",
                                                               Widen(file).c_str(), Widen(parameters).c_str(),

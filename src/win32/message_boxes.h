@@ -12,6 +12,9 @@ inline constexpr std::size_t kBoxTextLimit = 256;
 void WarningBox(const std::string &caption, const std::string &message);
 // A question box with Yes and No; "Question" when the caption is empty. True for Yes.
 bool QuestionBox(const std::string &caption, const std::string &message);
+// The same box, telling No apart from a box closed without an answer (Esc, its close box).
+enum class Answer { Yes, No, None };
+Answer AskQuestion(const std::string &caption, const std::string &message);
 // Asks the shell to open a file, program or web address; true when it accepted.
 bool ShellOpen(const std::string &file, const std::string &parameters, const std::string &folder);
 

@@ -10,7 +10,14 @@
 
 namespace tarvello::win32 {
 
-bool ExtractResourceToFile(const std::string &name, const std::string &type, const std::string &path) {
+bool ExtractResourceToFile(const std::string &name, const std::string &type, const std::string &path,
+                           unsigned long *error) {
+  const auto failedWith = [error](DWORD code) {
+    if (error != nullptr) {
+      *error = code;
+    }
+  };
+  failedWith(ERROR_SUCCESS);
   // Resource names and types given as strings are matched without regard to case.
   HRSRC resource = FindResourceW(nullptr, Widen(name).c_str(), Widen(type).c_str());
   if (resource == nullptr) {
@@ -25,11 +32,14 @@ bool ExtractResourceToFile(const std::string &name, const std::string &type, con
 
   UniqueFile file = CreateFileForWriting(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (!file) {
+    failedWith(GetLastError());
     RecordLastError("Unable to create Resource " + path);
     return false;
   }
   DWORD written = 0;
   if (!WriteFile(file.Get(), bytes, size, &written, nullptr) || written != size) {
+    const DWORD code = GetLastError();
+    failedWith(code != ERROR_SUCCESS ? code : ERROR_DISK_FULL); // a short write: no room left
     throw Error("Unable to write " + path);
   }
   file.Reset();

@@ -1,5 +1,6 @@
 #include "win32/wave_device.h"
 
+#include "core/diag_log.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
@@ -151,6 +152,11 @@ struct InputApi {
   static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveInUnprepareHeader(h, b, sizeof(WAVEHDR)); }
   static MMRESULT Reset(Handle h) { return waveInReset(h); }
   static MMRESULT Close(Handle h) { return waveInClose(h); }
+  static std::string Text(MMRESULT r) {
+    std::array<wchar_t, MAXERRORLENGTH> text{};
+    return waveInGetErrorTextW(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data()) : "";
+  }
+  static constexpr const char *kName = "sound input";
 };
 
 struct OutputApi {
@@ -163,6 +169,12 @@ struct OutputApi {
   static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveOutUnprepareHeader(h, b, sizeof(WAVEHDR)); }
   static MMRESULT Reset(Handle h) { return waveOutReset(h); }
   static MMRESULT Close(Handle h) { return waveOutClose(h); }
+  static std::string Text(MMRESULT r) {
+    std::array<wchar_t, MAXERRORLENGTH> text{};
+    return waveOutGetErrorTextW(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data())
+                                                                                    : "";
+  }
+  static constexpr const char *kName = "sound output";
 };
 
 // Opens the device on the format, signalling `event` whenever a buffer is done,
@@ -198,23 +210,30 @@ public:
   // Returns every queued buffer, marked done; the data they hold stays readable.
   void Reset() {
     if (handle_ != nullptr) {
-      Api::Reset(handle_);
+      Checked("Stopping the ", Api::Reset(handle_));
     }
   }
   void Close() {
     if (handle_ == nullptr) {
       return;
     }
-    Api::Reset(handle_);
+    Checked("Stopping the ", Api::Reset(handle_));
     for (std::size_t i = 0; i < prepared_; ++i) {
-      Api::Unprepare(handle_, &headers_[i]);
+      Checked("Releasing a buffer of the ", Api::Unprepare(handle_, &headers_[i]));
     }
     prepared_ = 0;
-    Api::Close(handle_);
+    Checked("Closing the ", Api::Close(handle_));
     handle_ = nullptr;
   }
 
 private:
+  // A stream that does not close as asked is noted; closing goes on.
+  static void Checked(const char *doing, MMRESULT result) {
+    if (result != MMSYSERR_NOERROR) {
+      diag::Note(std::string(doing) + Api::kName, result, Api::Text(result));
+    }
+  }
+
   typename Api::Handle handle_ = nullptr;
   std::vector<std::vector<char>> memory_;
   std::vector<WAVEHDR> headers_;

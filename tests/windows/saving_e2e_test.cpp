@@ -324,16 +324,16 @@ TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
   EXPECT_EQ(StoredSetting(L"Record", L"Path"), L"C:\\before\\");
 }
 
-// A save that the device cannot finish (its recording file is held by another
-// program) copies nothing and keeps the take; a close waiting on it stays
+// A save of a take that cannot be read (its recording file is held by another
+// program, with no sharing) copies nothing and keeps the take; a close waiting on it stays
 // cancelled. Once the file is free again, the same take saves.
 TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
   Start(L"saving-device-error");
   const std::wstring target = testing::MakeTestFolder(L"saving-device-error-target");
   RecordTake();
   {
-    const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
     HWND dialog = OpenSaveDialog();

@@ -6,17 +6,15 @@
 #include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
 #include "app/startup_trace.h"
+#include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "ui/application.h"
 #include "win32/acl.h"
 #include "win32/app_paths.h"
 #include "win32/error_report.h"
-#include "win32/file_copy.h"
 #include "win32/message_boxes.h"
 #include "win32/product_list.h"
-#include "win32/resources.h"
-#include "win32/unicode.h"
 
 namespace tarvello::app {
 
@@ -85,7 +83,8 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
                   .tooLongCaption = "File name too long",
                   .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                                     "name or a folder with a shorter path."}),
-      recorder_(device_, *this, *this, *this, fmmessage_, win32::CurrentTempRecordingFile()),
+      keeper_(*this, recorder_, device_),
+      recorder_(device_, *this, *this, keeper_, fmmessage_, win32::CurrentTempRecordingFile()),
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {
@@ -146,6 +145,9 @@ void TForm1::CreateControls() {
   SpeedButton2.OnClick = [this] { SpeedButton2Click(); };
   SpeedButton1.OnClick = [this] { SpeedButton1Click(); };
   btnclose.OnClick = [this] { btncloseClick(); };
+
+  tmTake.SetInterval(1000);
+  tmTake.OnTimer = [this] { keeper_.LookAgain(); };
 }
 
 void TForm1::EnsureSavingPanel() {
@@ -177,133 +179,47 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   recorder_.StartUp();
+  keeper_.StartedUp();
   startup_trace::Step("template and device open");
 }
 
-// --- Saving a take ---
+// --- The take, as its keeper shows it ---
 
-void TForm1::btnsaveClick() {
-  recorder_.StopRecorder();
-  if (!AskSaveNameFromLastFolder()) {
-    return;
-  }
-  save_trace::Step("save dialog closed");
-  SaveRecording();
-}
+void TForm1::btnsaveClick() { keeper_.SaveFromToolbar(); }
 
-bool TForm1::AskSaveNameFromLastFolder() {
-  if (!recorder_.LastSavePath().empty()) {
+std::optional<std::string> TForm1::AskSaveName(bool fromLastFolder) {
+  if (fromLastFolder && !recorder_.LastSavePath().empty()) {
     sdrecorder.SetInitialDir(recorder_.LastSavePath());
   }
-  return sdrecorder.Execute(Handle());
+  if (!sdrecorder.Execute(Handle())) {
+    return std::nullopt;
+  }
+  return sdrecorder.FileName();
 }
 
-bool TForm1::SaveRecording() {
-  struct WriteTrace {
-    ~WriteTrace() { save_trace::Write(); }
-  } writeTrace;
+void TForm1::ShowSaving(bool saving) {
   auto &application = ui::Application::Instance();
+  if (!saving) {
+    SetEnabled(true);
+    pansave.SetVisible(false);
+    application.SetBusyCursor(false);
+    return;
+  }
   EnsureSavingPanel();
   pansave.SetVisible(true);
   SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetEnabled(false);
-  // Whatever happens, the window comes back as it was.
-  struct Restore {
-    TForm1 &form;
-    ~Restore() {
-      form.SetEnabled(true);
-      form.pansave.SetVisible(false);
-      ui::Application::Instance().SetBusyCursor(false);
-    }
-  } restore{*this};
   application.ProcessMessages();
   application.SetBusyCursor(true);
-  save_trace::Step("saving panel painted");
-
-  bool result = true;
-  if (!recorder_.DeviceReady()) {
-    return result;
-  }
-  bool deviceSaved = false;
-  // A file that another program held at the last open may be free again.
-  recorder_.ReopenIfClosed();
-  try {
-    device_.SetWait(true);
-    deviceSaved = device_.Save();
-  } catch (const EMCIDeviceError &) {
-    deviceSaved = false;
-  }
-  save_trace::Step("header finished");
-  if (!deviceSaved) {
-    // The take stays where it is: nothing is copied, and a close waiting on
-    // this save does not go ahead.
-    fmsaved_.Report("Device error", "Your wave file could not been saved!", false);
-    return false;
-  }
-  application.SetBusyCursor(true);
-  const std::string &target = sdrecorder.FileName();
-  const std::string temp = win32::CurrentTempRecordingFile();
-  const bool copied = win32::CopyReplacing(temp, target);
-  save_trace::Step("copied");
-  if (copied) {
-    application.SetBusyCursor(true);
-    recorder_.SetLastSavePath(FolderPart(target));
-    btnsave.SetEnabled(false);
-    fmsaved_.Report("File saved", "Your wave file has now been saved.", true);
-  } else {
-    fmsaved_.Report("File error", "Your wave file could not been saved!", false);
-    result = false;
-  }
-  return result;
 }
 
-// --- A take left by an earlier run ---
-
-bool TForm1::OfferEarlierTake() {
-  if (!win32::KeepSoundInFile(win32::CurrentTempRecordingFile())) {
-    return false; // a template or nothing: nothing to ask
-  }
-  if (!win32::QuestionBox("Recording found", "A recording from an earlier run was found.\nDo you want to "
-                                             "save it?")) {
-    return false; // given up: the start goes on with a fresh template
-  }
-  // The take stays in the file whatever comes next; a cancelled or failed save
-  // leaves it there as a take not yet saved.
-  if (recorder_.OpenRecordingFile() && AskSaveNameFromLastFolder()) {
-    SaveRecording();
-  }
-  return true;
+void TForm1::ReportSave(const std::string &caption, const std::string &message, bool saved) {
+  fmsaved_.Report(caption, message, saved);
 }
-
-// --- Closing ---
 
 void TForm1::btncloseClick() { Close(); }
 
-void TForm1::FormCloseQuery(bool &canClose) {
-  if (recorder_.Recording()) {
-    win32::WarningBox("Recording",
-                      "The Tarvello is still recording and can not close! Please\nstop the recorder "
-                      "first and then close the program.");
-    canClose = false;
-    return;
-  }
-  recorder_.StopRecorder();
-  if (btnsave.Enabled() &&
-      win32::QuestionBox(
-          "Save file",
-          "This wave file has not been saved. Do you want to save it\nbefore closing the Tarvello?")) {
-    canClose = sdrecorder.Execute(Handle()) && SaveRecording();
-  }
-  if (canClose) {
-    if (recorder_.DeviceReady()) {
-      try {
-        device_.Close();
-      } catch (const EMCIDeviceError &) {
-      }
-    }
-    DeleteFileW(win32::Widen(win32::CurrentTempRecordingFile()).c_str());
-  }
-}
+void TForm1::FormCloseQuery(bool &canClose) { canClose = keeper_.CloseQuery(); }
 
 void TForm1::FormClose() {
   // By now the take has been dealt with and the recording file is gone: a
@@ -342,6 +258,7 @@ void TForm1::SpeedButton2Click() {
       return;
     }
   }
+  diag::Note("Opening the volume control", 0, "No volume control program was found on this computer.");
   win32::WarningBox("Volume control", "No volume control program was found on this computer.");
 }
 
@@ -366,6 +283,7 @@ void TForm1::SetBarEnabled(BarButtons buttons) {
 }
 
 void TForm1::ShowProblem(std::string_view caption, std::string_view text) {
+  diag::Note(caption, device_.ErrorCode(), text);
   win32::WarningBox(std::string(caption), std::string(text));
 }
 
@@ -402,11 +320,6 @@ void TForm1::LineTo(int x, int y) {
   imeq.GetCanvas().LineTo(x, y);
   // The image shows the new drawing when it is next painted.
   imeq.MarkChanged();
-}
-
-bool TForm1::ExtractResourceToFile(const std::string &name, const std::string &type,
-                                   const std::string &path) {
-  return win32::ExtractResourceToFile(name, type, path);
 }
 
 } // namespace tarvello::app

@@ -1,6 +1,8 @@
 #pragma once
-// The main window: the recorder, its display, saving a take and closing.
+// The main window: a view of the recorder and of the take, whose keeper
+// (take_keeper.h) decides what saving, an earlier take and closing do.
 
+#include "app/recorder/take_keeper.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder.h"
@@ -25,7 +27,7 @@ class Tfmsaved;
 class TForm1 final : public ui::Form,
                      private RecorderWindow,
                      private BarCanvas,
-                     private TemplateWriter,
+                     private TakeView,
                      private settings::SettingsTarget {
 public:
   // The windows it opens, made before it: each must outlive it. Their own
@@ -53,13 +55,6 @@ private:
   void SpeedButton2Click();
   void SpeedButton1Click();
   void btncloseClick();
-
-  // Saves the take to the save dialog's file name and reports how it went;
-  // false when the take was not saved, so that a close waiting on it is cancelled.
-  bool SaveRecording();
-  // The save dialog, opened in the folder of the last save when there is one;
-  // false when it was cancelled.
-  bool AskSaveNameFromLastFolder();
   void SaveSettings();
 
   // RecorderWindow: the controls as the recorder drives them.
@@ -78,7 +73,7 @@ private:
   void RefreshLabel(DisplayLabel label) override;
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
   void ShowProblem(std::string_view caption, std::string_view text) override;
-  bool OfferEarlierTake() override;
+  bool OfferEarlierTake() override { return keeper_.OfferEarlierTake(); }
 
   // BarCanvas: the bar image's canvas.
   void SetPenColour(Rgb colour) override;
@@ -87,9 +82,12 @@ private:
   void LineTo(int x, int y) override;
   void Refresh() override { imeq.GetCanvas().Refresh(); }
 
-  // TemplateWriter.
-  bool ExtractResourceToFile(const std::string &name, const std::string &type,
-                             const std::string &path) override;
+  // TakeView: the take as the keeper shows it.
+  std::optional<std::string> AskSaveName(bool fromLastFolder) override;
+  void ShowSaving(bool saving) override;
+  void ReportSave(const std::string &caption, const std::string &message, bool saved) override;
+  void SetBar(BarButtons buttons) override { SetBarEnabled(buttons); }
+  void WatchUnreadableTake(bool watch) override { tmTake.SetEnabled(watch); }
 
   // SettingsTarget: the recorder's settings and the properties dialog.
   void SetQuality(std::int32_t quality) override { recorder_.SetQuality(quality); }
@@ -157,6 +155,8 @@ private:
   ui::Label Label5;
 
   ui::Timer tmEQ;
+  // Looks again at an earlier take that another program held.
+  ui::Timer tmTake;
   ui::SaveDialog sdrecorder;
 
   // Members are destroyed in the reverse order of their declaration: what the
@@ -166,8 +166,11 @@ private:
   // Borrows mpRecorder's window, which it posts to; going, it closes and joins a
   // run still going, whose thread may post there until then.
   win32::WinmmWaveDevice device_;
-  // Borrows the device, the notice window (made before this one and gone
-  // after it) and, through this window, the controls.
+  // Borrows this window, the device and the recorder (declared after it, and
+  // used only once the window shows).
+  TakeKeeper keeper_;
+  // Borrows the device, the keeper, the notice window (made before this one
+  // and gone after it) and, through this window, the controls.
   Recorder recorder_;
   // Borrows the device and the recorder. mpRecorder holds a pointer back to it,
   // used only from its window's messages: none is sent to it while the members

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/recorder/random.h"
 
@@ -35,6 +36,11 @@ std::string TwoDigits(std::int32_t value) {
 }
 
 } // namespace
+
+void Recorder::NoteDeviceError(std::string_view doing, const EMCIDeviceError &error) const {
+  // Absorbed on purpose: the recorder goes on to a state the user can act from.
+  diag::Note(doing, device_.ErrorCode(), error.what());
+}
 
 Recorder::Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, TemplateWriter &templates,
                    NoticeDialog &notices, std::string tempRecordingFile)
@@ -135,7 +141,8 @@ void Recorder::RecordBranch(bool &runBarAction) {
     device_.SetNotify(false);
     device_.StartRecording();
     window_.SetBarEnabled(kBusyButtons);
-  } catch (const EMCIDeviceError &) {
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Starting the recording", error);
   }
   if (device_.ErrorCode() != 0) {
     // The sound input refused to start.
@@ -189,7 +196,8 @@ void Recorder::PlayBranch(bool &runBarAction) {
       device_.Play();
       // The bar's own Play follows and asks for the notification.
       device_.SetNotify(true);
-    } catch (const EMCIDeviceError &) {
+    } catch (const EMCIDeviceError &error) {
+      NoteDeviceError("Starting the playback", error);
     }
     if (device_.ErrorCode() != 0) {
       // The sound output refused to start.
@@ -245,7 +253,8 @@ void Recorder::StopRecorder() {
       device_.SetNotify(false);
       device_.Stop();
       device_.Rewind();
-    } catch (const EMCIDeviceError &) {
+    } catch (const EMCIDeviceError &error) {
+      NoteDeviceError("Stopping the device", error);
     }
     // Whatever the device said, the bar offers what can be done next.
     window_.SetBarEnabled(IdleButtons());
@@ -269,14 +278,16 @@ void Recorder::PrepareRecording() {
     device_.Open();
     deviceReady_ = true;
     device_.SetNotify(false);
-  } catch (const EMCIDeviceError &) {
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Preparing the recording file", error);
   }
 }
 
 bool Recorder::OpenRecordingFile() {
   try {
     device_.Close();
-  } catch (const EMCIDeviceError &) {
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Closing the device", error);
     return false;
   }
   if (!OpenDeviceOnRecordingFile()) {
@@ -296,7 +307,8 @@ bool Recorder::OpenDeviceOnRecordingFile() {
     device_.Open();
     deviceReady_ = true;
     device_.SetNotify(false);
-  } catch (const EMCIDeviceError &) {
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Opening the device on the recording file", error);
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/colours.h"
+#include "core/errors.h"
 #include "core/presets.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
@@ -142,6 +143,8 @@ public:
   void SetShowRecordNotice(bool show) { showRecordNotice_ = show; }
   // The folder the next save starts in.
   void SetLastSavePath(std::string folder) { lastSavePath_ = std::move(folder); }
+  // Where the recording file is kept now (its owner resolves it).
+  void SetRecordingFile(std::string path) { tempRecordingFile_ = std::move(path); }
   // Both notices are asked again, ticked "Do not show this message again!" or not.
   void ShowNoticesAgain();
 
@@ -211,6 +214,7 @@ private:
 
   // Opens the device on the recording file; false when the device refuses.
   bool OpenDeviceOnRecordingFile();
+  void NoteDeviceError(std::string_view doing, const EMCIDeviceError &error) const;
   void RecordBranch(bool &runBarAction);
   void StopBranch(bool &runBarAction);
   void PlayBranch(bool &runBarAction);

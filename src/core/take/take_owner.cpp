@@ -107,11 +107,12 @@ Decision TakeOwner::Apply(TakeEvent event, FileResult *result, const std::string
     }
     // No resource (a quality outside the table) writes nothing, as before.
     done = resourceName.empty() ? FileResult{.ok = false} : files_.WriteTemplate(resourceName);
-    // A failed write may have left anything there: look again.
-    state_ = done.ok ? FileState::TemplateOnly : files_.LookAt();
     if (done.ok) {
-      settled_ = false;
+      state_ = FileState::TemplateOnly;
+    } else if (const FileState now = files_.LookAt(); now != FileState::Unreadable) {
+      state_ = now; // a failed write may have left anything there
     }
+    settled_ = settled_ && !done.ok;
     break;
   case FileAction::Delete:
     done = files_.Delete();

@@ -69,6 +69,7 @@ struct FileResult {
   bool ok = true;
   unsigned long code = 0; // the system's error code when not ok
   std::string cause;      // the system's text for it
+  std::string doing;      // the step that failed, for the log (the caller notes it)
 };
 
 struct SaveResult {
@@ -84,7 +85,8 @@ public:
   // Removes the temporary files of saves that a killed run left unfinished.
   virtual void RemoveUnfinishedSaves() = 0;
   // What the file holds now. A take cut short by a crash is made whole where it
-  // can be written; where it cannot, it is read as it is.
+  // can be written; where it cannot, it is read as it is. A file that cannot be
+  // read is noted in the log here; the other members leave that to the caller.
   virtual FileState LookAt() = 0;
   // The file's path as the device is to use it.
   [[nodiscard]] virtual std::string Path() const = 0;

@@ -1,0 +1,436 @@
+#include "win32/take_files.h"
+
+#include "core/diag_log.h"
+#include "core/paths.h"
+#include "core/wave/wave_file.h"
+#include "win32/app_paths.h"
+#include "win32/diag_log.h"
+#include "win32/handles.h"
+#include "win32/resources.h"
+#include "win32/unicode.h"
+#include "win32/virtual_store.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <vector>
+
+namespace tarvello::win32 {
+
+namespace {
+
+using take::FileResult;
+using take::FileState;
+using take::SaveOutcome;
+using take::SaveResult;
+
+constexpr DWORD kCopyChunk = 1024 * 1024;
+
+FileResult Failed(std::string doing, DWORD code) {
+  return {.ok = false, .code = code, .cause = SystemErrorText(code), .doing = std::move(doing)};
+}
+
+bool NotThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+UniqueFile OpenForReading(const std::string &path) {
+  return UniqueFile(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::uint64_t SizeOf(HANDLE file) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+}
+
+bool SeekTo(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool WriteAll(HANDLE file, const void *bytes, DWORD count) {
+  DWORD written = 0;
+  return WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+bool ReadAll(HANDLE file, void *bytes, DWORD count) {
+  DWORD read = 0;
+  return ReadFile(file, bytes, count, &read, nullptr) && read == count;
+}
+
+wave::ReadAt Reader(HANDLE file) {
+  return [file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+    DWORD got = 0;
+    if (!SeekTo(file, offset) ||
+        !ReadFile(file, into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
+      return 0;
+    }
+    return got;
+  };
+}
+
+void PutLittleEndian(std::vector<std::uint8_t> &bytes, std::uint64_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+struct Look {
+  FileState state = FileState::Missing;
+  DWORD error = ERROR_SUCCESS;
+};
+
+// What the file at `path` holds, read without writing.
+Look LookAtFile(const std::string &path) {
+  const UniqueFile file = OpenForReading(path);
+  if (!file) {
+    const DWORD error = GetLastError();
+    return {NotThere(error) ? FileState::Missing : FileState::Unreadable, error};
+  }
+  return {wave::SoundInFile(Reader(file.Get()), SizeOf(file.Get())) ? FileState::HoldsSound
+                                                                    : FileState::TemplateOnly};
+}
+
+// A take cut short by a crash gets the header sizes of all its sound, where the
+// file can be written; where it cannot, it is read as it is.
+void MakeHeaderWhole(const std::string &path) {
+  const UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    return;
+  }
+  const auto layout = wave::SoundInFile(Reader(file.Get()), SizeOf(file.Get()));
+  if (!layout) {
+    return;
+  }
+  for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, layout->dataBytes)) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (int i = 0; i < 4; ++i) {
+      bytes[i] = static_cast<std::uint8_t>(field.value >> (8 * i));
+    }
+    if (!SeekTo(file.Get(), field.offset) || !WriteAll(file.Get(), bytes.data(), 4)) {
+      NoteError("Completing the header of an earlier take", GetLastError());
+      return;
+    }
+  }
+}
+
+// The name a path has on disk: full, long form, letter case as given.
+std::wstring FullLongName(const std::string &path) {
+  const std::wstring wide = Widen(path);
+  std::wstring full(MAX_PATH * 4, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) {
+    return wide;
+  }
+  full.resize(length);
+  std::wstring longer(MAX_PATH * 4, L'\0');
+  length = GetLongPathNameW(full.c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+  if (length != 0 && length < longer.size()) {
+    longer.resize(length);
+    return longer;
+  }
+  // A file not there yet: the long form of its folder, with its own name.
+  const std::size_t cut = full.find_last_of(L'\\');
+  if (cut == std::wstring::npos) {
+    return full;
+  }
+  length = GetLongPathNameW(full.substr(0, cut).c_str(), longer.data(), static_cast<DWORD>(longer.size()));
+  return length != 0 && length < longer.size() ? std::wstring(longer.data(), length) + full.substr(cut)
+                                               : full;
+}
+
+bool SameName(const std::wstring &a, const std::wstring &b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const std::string &path) {
+  const UniqueFile file(CreateFileW(Widen(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file || !GetFileInformationByHandle(file.Get(), &info)) {
+    return std::nullopt;
+  }
+  return info;
+}
+
+bool SameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+// Our own temporary files: "~tv" and hexadecimal digits, ".tmp".
+bool IsOwnTemporaryName(const std::string &path) {
+  const std::string name = FileNamePart(path);
+  if (name.size() < 8 || name.rfind("~tv", 0) != 0 || !SameTextAscii(name.substr(name.size() - 4), ".tmp")) {
+    return false;
+  }
+  for (const char c : name.substr(3, name.size() - 7)) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string NewTemporaryName(const std::string &folder) {
+  static std::atomic<unsigned> counter{0};
+  std::ostringstream name;
+  name << folder << "~tv" << std::hex << GetCurrentProcessId() << (GetTickCount() & 0xFFFFu) << ++counter
+       << ".tmp";
+  return name.str();
+}
+
+// Notes the temporary file before it is made, so that a killed save is found again.
+bool NoteUnfinished(const std::string &temporary) {
+  const std::string folder = ProgramDataFolder();
+  if (folder.empty()) {
+    return false;
+  }
+  CreateDirectoryW(Widen(folder).c_str(), nullptr);
+  const UniqueFile note(CreateFileW(Widen(UnfinishedSavesNote()).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::string line = temporary + "\r\n";
+  if (!note || !WriteAll(note.Get(), line.data(), static_cast<DWORD>(line.size())) ||
+      !FlushFileBuffers(note.Get())) {
+    NoteError("Noting the temporary file of a save", GetLastError());
+    return false;
+  }
+  return true;
+}
+
+// The temporary file of a save: noted before it is made, gone with the note
+// once the save has ended, unless it was put in place.
+class SaveTemporary {
+public:
+  explicit SaveTemporary(const std::string &targetFolder) : path_(NewTemporaryName(targetFolder)) {
+    noted_ = NoteUnfinished(path_);
+  }
+  SaveTemporary(const SaveTemporary &) = delete;
+  SaveTemporary &operator=(const SaveTemporary &) = delete;
+  ~SaveTemporary() {
+    if (!placed_ && !DeleteFileW(Widen(path_).c_str()) && !NotThere(GetLastError())) {
+      NoteError("Removing the temporary file of a save", GetLastError());
+      return; // the note stays: the next start removes it
+    }
+    if (noted_) {
+      DeleteFileW(Widen(UnfinishedSavesNote()).c_str());
+    }
+  }
+  [[nodiscard]] const std::string &Path() const { return path_; }
+  void Placed() { placed_ = true; }
+
+private:
+  std::string path_;
+  bool noted_ = false;
+  bool placed_ = false;
+};
+
+} // namespace
+
+std::string UnfinishedSavesNote() { return ProgramDataFolder() + "\\Unfinished saves.txt"; }
+
+Win32TakeFiles::Win32TakeFiles()
+    : original_(TempRecordingFile(Paths().programDir)),
+      copy_(ProgramFileStore().CopyOf(original_).value_or(std::string())), path_(LocateFile(original_)) {}
+
+std::string Win32TakeFiles::Path() const {
+  const std::lock_guard lock(pathGuard_);
+  return path_;
+}
+
+void Win32TakeFiles::SetPath(std::string path) {
+  const std::lock_guard lock(pathGuard_);
+  path_ = std::move(path);
+}
+
+void Win32TakeFiles::RemoveUnfinishedSaves() {
+  const std::string note = UnfinishedSavesNote();
+  std::ifstream in{std::filesystem::path(Widen(note))};
+  if (!in) {
+    return;
+  }
+  bool allGone = true;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || !IsOwnTemporaryName(line)) {
+      continue;
+    }
+    if (!DeleteFileW(Widen(line).c_str()) && !NotThere(GetLastError())) {
+      NoteError("Removing the temporary file of an unfinished save", GetLastError());
+      allGone = false;
+    }
+  }
+  in.close();
+  if (allGone) {
+    DeleteFileW(Widen(note).c_str());
+  }
+}
+
+FileState Win32TakeFiles::LookAt() {
+  // The user's copy is where the file is kept once it exists; a copy with no
+  // take in it must not hide a take in the program folder, which is read from
+  // where it is.
+  Look kept = LookAtFile(original_);
+  std::string where = original_;
+  if (!copy_.empty()) {
+    const Look inCopy = LookAtFile(copy_);
+    if (inCopy.state != FileState::Missing) {
+      const bool originalMatters = kept.state == FileState::HoldsSound || kept.state == FileState::Unreadable;
+      if (inCopy.state == FileState::TemplateOnly && originalMatters) {
+        if (!DeleteFileW(Widen(copy_).c_str())) {
+          NoteError("Removing the user's copy of the recording file", GetLastError());
+        }
+      } else {
+        kept = inCopy;
+        where = copy_;
+      }
+    }
+  }
+  SetPath(where);
+  if (kept.state == FileState::Unreadable) {
+    NoteError("Reading the recording file " + where, kept.error);
+  } else if (kept.state == FileState::HoldsSound) {
+    MakeHeaderWhole(where);
+  }
+  return kept.state;
+}
+
+FileResult Win32TakeFiles::WriteTemplate(const std::string &resourceName) {
+  const std::string doing = "Writing the template into " + original_;
+  unsigned long code = ERROR_SUCCESS;
+  bool written = false;
+  std::string raised;
+  try {
+    written = ExtractResourceToFile(resourceName, "music", original_, &code);
+  } catch (const std::exception &error) {
+    raised = error.what(); // the marker, or the file, could not be written
+  }
+  SetPath(LocateFile(original_));
+  if (written) {
+    return {};
+  }
+  FileResult result = Failed(doing, code);
+  if (result.cause.empty()) {
+    result.cause = raised;
+  }
+  return result;
+}
+
+FileResult Win32TakeFiles::Delete() {
+  const std::string path = Path();
+  if (!DeleteFileW(Widen(path).c_str()) && !NotThere(GetLastError())) {
+    return Failed("Deleting the recording file " + path, GetLastError());
+  }
+  return {};
+}
+
+bool Win32TakeFiles::IsRecordingFile(const std::string &target) {
+  const std::wstring name = FullLongName(target);
+  for (const std::string &own : {Path(), original_, copy_}) {
+    if (!own.empty() && SameName(name, FullLongName(own))) {
+      return true;
+    }
+  }
+  const auto ours = Identity(Path());
+  const auto theirs = Identity(target);
+  return ours && theirs && SameFile(*ours, *theirs);
+}
+
+SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
+  const std::string path = Path();
+  const auto sourceFailed = [&](DWORD code) {
+    return SaveResult{.outcome = SaveOutcome::SourceFailed,
+                      .detail = Failed("Reading the take in " + path, code)};
+  };
+  const auto targetFailed = [&](std::string_view doing, DWORD code) {
+    // The user's own file name is not written down: only the step.
+    return SaveResult{.outcome = SaveOutcome::TargetFailed, .detail = Failed(std::string(doing), code)};
+  };
+  const UniqueFile source = OpenForReading(path);
+  if (!source) {
+    return sourceFailed(GetLastError());
+  }
+  auto layout = wave::SoundInFile(Reader(source.Get()), SizeOf(source.Get()));
+  if (!layout) {
+    // No whole frame of sound: the file as its header has it (an empty take).
+    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(Reader(source.Get()), SizeOf(source.Get()));
+    if (reading.problem != wave::WaveHeaderProblem::None) {
+      return sourceFailed(ERROR_INVALID_DATA);
+    }
+    layout = reading.layout;
+  }
+  const std::uint32_t dataBytes = layout->dataBytes;
+  const wave::FinalSizes sizes = wave::FinalHeaderSizes(*layout, dataBytes);
+  std::vector<std::uint8_t> header(layout->dataOffset);
+  if (!SeekTo(source.Get(), 0) || !ReadAll(source.Get(), header.data(), static_cast<DWORD>(header.size()))) {
+    return sourceFailed(GetLastError());
+  }
+  for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, dataBytes)) {
+    PutLittleEndian(header, field.offset, field.value);
+  }
+  {
+    // The recording file itself is finished too, where it can be written: it
+    // then is the same complete file as the one saved.
+    const UniqueFile inPlace(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::uint8_t zero = 0;
+    if (inPlace && (!SeekTo(inPlace.Get(), 0) ||
+                    !WriteAll(inPlace.Get(), header.data(), static_cast<DWORD>(header.size())) ||
+                    (sizes.padByte && (!SeekTo(inPlace.Get(), layout->dataOffset + dataBytes) ||
+                                       !WriteAll(inPlace.Get(), &zero, 1))) ||
+                    !SeekTo(inPlace.Get(), sizes.fileSize) || !SetEndOfFile(inPlace.Get()))) {
+      NoteError("Finishing the recording file " + path, GetLastError());
+    }
+  }
+
+  SaveTemporary temporary(FolderPart(target));
+  {
+    const UniqueFile out(CreateFileW(Widen(temporary.Path()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out) {
+      return targetFailed("Saving the take: making a temporary file in the chosen folder", GetLastError());
+    }
+    if (!WriteAll(out.Get(), header.data(), static_cast<DWORD>(header.size()))) {
+      return targetFailed("Saving the take: writing the temporary file", GetLastError());
+    }
+    if (!SeekTo(source.Get(), layout->dataOffset)) {
+      return sourceFailed(GetLastError());
+    }
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    for (std::uint32_t left = dataBytes; left > 0;) {
+      const DWORD count = std::min<std::uint32_t>(left, kCopyChunk);
+      if (!ReadAll(source.Get(), chunk.data(), count)) {
+        return sourceFailed(GetLastError());
+      }
+      if (!WriteAll(out.Get(), chunk.data(), count)) {
+        return targetFailed("Saving the take: writing the temporary file", GetLastError());
+      }
+      left -= count;
+    }
+    const std::uint8_t zero = 0;
+    if ((sizes.padByte && !WriteAll(out.Get(), &zero, 1)) || !FlushFileBuffers(out.Get())) {
+      return targetFailed("Saving the take: writing the temporary file", GetLastError());
+    }
+  }
+  if (!MoveFileExW(Widen(temporary.Path()).c_str(), Widen(target).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return targetFailed("Saving the take: putting the file in place", GetLastError());
+  }
+  temporary.Placed();
+  return {};
+}
+
+} // namespace tarvello::win32

@@ -1,0 +1,86 @@
+// The diagnostic log in %LOCALAPPDATA%\Tarvello: a failure the user is told
+// about leaves one line with the system's text of its error; a run with
+// nothing wrong leaves none (with a tone playing into the test sound card:
+// with_tone.sh). Each run gets a LOCALAPPDATA of its own.
+#include "device_trouble.h"
+#include "save_session.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvello::testing {
+namespace {
+
+std::vector<std::string> Lines(const std::wstring &path) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWholeFile(path));
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string SystemText(DWORD code) {
+  wchar_t text[512] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
+                 nullptr);
+  std::string narrow = win32::Narrow(text);
+  while (!narrow.empty() && (narrow.back() == '\n' || narrow.back() == '\r' || narrow.back() == ' ')) {
+    narrow.pop_back();
+  }
+  return narrow;
+}
+
+class DiagLog : public SaveSession {
+protected:
+  // The program started from here on gets its own LOCALAPPDATA.
+  void UseOwnDataFolder(const std::wstring &name) {
+    data = MakeTestFolder(name);
+    wchar_t previous[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"LOCALAPPDATA", previous, MAX_PATH);
+    previous_ = previous;
+    SetEnvironmentVariableW(L"LOCALAPPDATA", data.c_str());
+    log = data + L"\\Tarvello\\Tarvello.log";
+  }
+  void TearDown() override {
+    SaveSession::TearDown();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", previous_.c_str());
+  }
+
+  std::wstring data;
+  std::wstring log;
+  std::wstring previous_;
+};
+
+TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
+  UseOwnDataFolder(L"diag-log-failure-data");
+  Start(L"diag-log-failure");
+  RecordTake();
+  HWND dialog = OpenSaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-failure-target") + L"missing\\take.wav");
+  ExpectResult(L"File error");
+  const auto lines = Lines(log);
+  ASSERT_EQ(lines.size(), 1u) << ReadWholeFile(log);
+  EXPECT_NE(lines[0].find(SystemText(ERROR_PATH_NOT_FOUND)), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("error 3:"), std::string::npos) << lines[0];
+}
+
+TEST_F(DiagLog, ARunWithNothingWrongLeavesNoLine) {
+  UseOwnDataFolder(L"diag-log-clean-data");
+  Start(L"diag-log-clean");
+  RecordTake();
+  ClickBar(bar, Bar::Play);
+  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
+  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  HWND dialog = OpenSaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-clean-target") + L"take.wav");
+  ExpectResult(L"File saved");
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(program->WaitForExit(20s).has_value());
+  Ended();
+  EXPECT_EQ(ReadWholeFile(log), "");
+}
+
+} // namespace
+} // namespace tarvello::testing
