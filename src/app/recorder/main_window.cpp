@@ -227,50 +227,6 @@ void TForm1::FormClose() {
   win32::RunHandler([this] { SaveSettings(); });
 }
 
-// --- Settings and the toolbar's dialogs ---
-
-void TForm1::LoadSettings() {
-  settings::LoadSettings(settingsStore_, *this);
-  startup_trace::Step("settings");
-}
-
-void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
-
-void TForm1::btnpropClick() {
-  if (fmproperties_.ShowModal() == ModalResult::Ok) {
-    if (fmproperties_.ResetDefaultMessages()) {
-      recorder_.ShowNoticesAgain();
-    }
-    SaveSettings();
-  }
-  LoadSettings();
-  fmproperties_.ClearResetDefaultMessages();
-}
-
-void TForm1::SpeedButton2Click() {
-  if (!recorder_.MayOpenVolumeControl()) {
-    return;
-  }
-  // The volume control of older systems first, then that of the later ones.
-  const std::string &systemDir = win32::Paths().systemDir;
-  for (const char *program : {"sndvol32.exe", "sndvol.exe"}) {
-    if (win32::ShellOpen(systemDir + program, "", systemDir)) {
-      return;
-    }
-  }
-  diag::Note("Opening the volume control", 0, "No volume control program was found on this computer.");
-  win32::WarningBox("Volume control", "No volume control program was found on this computer.");
-}
-
-void TForm1::SpeedButton1Click() { aboutBox_.ShowModal(); }
-
-void TForm1::SetDialogQuality(std::int32_t index) { fmproperties_.SetQualityIndex(index); }
-void TForm1::SetDialogMaxMinutes(std::int16_t minutes) { fmproperties_.SetMinutesPosition(minutes); }
-void TForm1::SetDialogMaxSeconds(std::int16_t seconds) { fmproperties_.SetSecondsPosition(seconds); }
-std::int32_t TForm1::DialogQuality() const { return fmproperties_.QualityIndex(); }
-std::int16_t TForm1::DialogMaxMinutes() const { return fmproperties_.MinutesPosition(); }
-std::int16_t TForm1::DialogMaxSeconds() const { return fmproperties_.SecondsPosition(); }
-
 // --- The controls as the recorder drives them ---
 
 void TForm1::SetActionCaption(std::string_view caption) { lbaction.SetCaption(std::string(caption)); }

@@ -1,0 +1,58 @@
+#include "app/recorder/main_window.h"
+
+#include "app/dialogs/about.h"
+#include "app/dialogs/properties.h"
+#include "app/startup_trace.h"
+#include "core/diag_log.h"
+#include "win32/app_paths.h"
+#include "win32/message_boxes.h"
+
+// The main window's settings and the dialogs its toolbar opens.
+
+namespace tarvello::app {
+
+// --- Settings and the toolbar's dialogs ---
+
+void TForm1::LoadSettings() {
+  settings::LoadSettings(settingsStore_, *this);
+  startup_trace::Step("settings");
+}
+
+void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
+
+void TForm1::btnpropClick() {
+  if (fmproperties_.ShowModal() == ModalResult::Ok) {
+    if (fmproperties_.ResetDefaultMessages()) {
+      recorder_.ShowNoticesAgain();
+    }
+    SaveSettings();
+  }
+  LoadSettings();
+  fmproperties_.ClearResetDefaultMessages();
+}
+
+void TForm1::SpeedButton2Click() {
+  if (!recorder_.MayOpenVolumeControl()) {
+    return;
+  }
+  // The volume control of older systems first, then that of the later ones.
+  const std::string &systemDir = win32::Paths().systemDir;
+  for (const char *program : {"sndvol32.exe", "sndvol.exe"}) {
+    if (win32::ShellOpen(systemDir + program, "", systemDir)) {
+      return;
+    }
+  }
+  diag::Note("Opening the volume control", 0, "No volume control program was found on this computer.");
+  win32::WarningBox("Volume control", "No volume control program was found on this computer.");
+}
+
+void TForm1::SpeedButton1Click() { aboutBox_.ShowModal(); }
+
+void TForm1::SetDialogQuality(std::int32_t index) { fmproperties_.SetQualityIndex(index); }
+void TForm1::SetDialogMaxMinutes(std::int16_t minutes) { fmproperties_.SetMinutesPosition(minutes); }
+void TForm1::SetDialogMaxSeconds(std::int16_t seconds) { fmproperties_.SetSecondsPosition(seconds); }
+std::int32_t TForm1::DialogQuality() const { return fmproperties_.QualityIndex(); }
+std::int16_t TForm1::DialogMaxMinutes() const { return fmproperties_.MinutesPosition(); }
+std::int16_t TForm1::DialogMaxSeconds() const { return fmproperties_.SecondsPosition(); }
+
+} // namespace tarvello::app
