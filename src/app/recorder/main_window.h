@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the recorder, its display, saving a take and closing.
 
+#include "app/recorder/keyboard_commands.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder.h"
@@ -37,6 +38,9 @@ protected:
   void OnShow() override { FormShow(); }
   void OnCloseQuery(bool &canClose) override { FormCloseQuery(canClose); }
   void OnClose() override { FormClose(); }
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override {
+    return keyboard_.HandleMessage(message, wParam, lParam, result);
+  }
 
 private:
   void CreateControls();
@@ -124,6 +128,8 @@ private:
   ui::SpeedButton SpeedButton2;
   ui::SpeedButton SpeedButton1;
   ui::SpeedButton btnclose;
+  // The toolbar's commands by shortcut keys and in the system menu.
+  KeyboardCommands keyboard_;
 
   // The display panel.
   ui::Panel panEQ;
