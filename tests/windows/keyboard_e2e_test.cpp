@@ -44,17 +44,25 @@ protected:
                    [&] { return GetForegroundWindow() == target; });
   }
 
-  // Presses the keys together, the way fingers do: down in order, up in reverse,
-  // into `target`, which has the keyboard. Returns once the program has
-  // handled them, a dialog they open included.
-  void Press(HWND target, std::initializer_list<WORD> keys) {
+  enum class Release { Reverse, InOrder };
+
+  // Presses the keys together, the way fingers do: down in order, up in reverse
+  // (or, a hurried hand, in order), into `target`, which has the keyboard.
+  // Returns once the program has handled them, a dialog they open included.
+  void Press(HWND target, std::initializer_list<WORD> keys, Release release = Release::Reverse) {
     ASSERT_TRUE(HasKeyboard(target));
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
       inputs.push_back(KeyInput(key, false));
     }
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-      inputs.push_back(KeyInput(*key, true));
+    if (release == Release::InOrder) {
+      for (const WORD key : keys) {
+        inputs.push_back(KeyInput(key, true));
+      }
+    } else {
+      for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        inputs.push_back(KeyInput(*key, true));
+      }
     }
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
     program->Settle();
@@ -284,8 +292,9 @@ TEST_F(Keyboard, EachShortcutDoesWhatItsButtonDoes) {
   EXPECT_EQ(OpenMenu(), nullptr);
   EXPECT_FALSE(ReadString(L"Record", L"Quality").has_value()) << "Cancel stored the settings";
 
-  // Enter is the properties' OK, which stores the settings.
-  Press(window, {VK_MENU, VK_RETURN});
+  // Enter is the properties' OK, which stores the settings. Alt let go before
+  // Enter opens no window menu either.
+  Press(window, {VK_MENU, VK_RETURN}, Release::InOrder);
   properties = OnlyDialog(L"Recording properties");
   ASSERT_NE(properties, nullptr);
   ASSERT_NO_FATAL_FAILURE(CloseWith(properties, VK_RETURN));

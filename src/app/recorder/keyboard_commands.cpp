@@ -61,11 +61,6 @@ bool KeyboardCommands::TakeKey(const MSG &message) {
   if (!command) {
     return false;
   }
-  if (message.message == WM_SYSKEYDOWN) {
-    // The default handling opens the window menu when Alt is let go with no
-    // other key pressed since it went down; it has to see this one.
-    DefWindowProcW(message.hwnd, message.message, message.wParam, message.lParam);
-  }
   // A held key runs its command once.
   if ((message.lParam & kRepeatBit) == 0) {
     Run(*command);
