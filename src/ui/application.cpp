@@ -77,6 +77,10 @@ void Application::Dispatch(MSG &message) {
   // and asking for the active window costs a round trip to the window server
   // under Wine, which the display's ticks would pay eight times a second.
   const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
+  // Shortcut keys come first: a key they use is neither translated nor dispatched.
+  if (key && shortcutKeys_ && shortcutKeys_(message)) {
+    return;
+  }
   if (HWND active = key ? GetActiveWindow() : nullptr;
       active != nullptr && ControlFromHandle(active) != nullptr && IsDialogMessageW(active, &message)) {
     return;

@@ -42,6 +42,9 @@ public:
   void ProcessMessages();
   // Dispatches one message, with keyboard navigation for the active form.
   void Dispatch(MSG &message);
+  // The main form's shortcut keys: `take` sees every key message first and
+  // returns true when it has used it up. An empty function takes none.
+  void SetShortcutKeys(std::function<bool(const MSG &)> take) { shortcutKeys_ = std::move(take); }
 
   // Runs `work` for `owner` once the messages waiting now have been handled
   // (after the first paint at start-up); in the order given.
@@ -62,6 +65,7 @@ private:
   HWND handle_ = nullptr;
   std::string title_;
   Form *mainForm_ = nullptr;
+  std::function<bool(const MSG &)> shortcutKeys_;
   bool busy_ = false;
   struct IdleWork {
     const void *owner;

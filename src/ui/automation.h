@@ -15,6 +15,12 @@ inline constexpr UINT kFindControl = WM_APP + 0x001;
 inline constexpr UINT kGetControlName = WM_APP + 0x002;
 // Sent to a toolbar button: its hint as a new global atom, which the asker deletes.
 inline constexpr UINT kGetHint = WM_APP + 0x003;
+// Sent to the main window: the text of the item at position wParam of its
+// system menu as a new global atom, which the asker deletes (0 for a separator
+// or no item); and that item's GetMenuState flags, or -1 when there is none.
+// Other processes cannot read a window's menu under Wine.
+inline constexpr UINT kGetSystemMenuText = WM_APP + 0x004;
+inline constexpr UINT kGetSystemMenuState = WM_APP + 0x005;
 
 // A label's text colour and background, as COLORREF.
 inline constexpr UINT kGetTextColour = WM_APP + 0x101;

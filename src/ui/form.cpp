@@ -306,6 +306,24 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       PostQuitMessage(0);
     }
     return 0;
+  case WM_ACTIVATE:
+    // Coming back to the window gives the keyboard to its control that takes
+    // it, not to the window itself, as the default handling would.
+    if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0 && activeControl_ != nullptr &&
+        IsWindowEnabled(activeControl_->Handle())) {
+      SetFocus(activeControl_->Handle());
+      return 0;
+    }
+    break;
+  case WM_ENABLE:
+    // A box that closes while the main window is disabled (the save's result,
+    // shown while saving) leaves no window active; the main window takes the
+    // keyboard back once it is enabled again.
+    if (wParam != FALSE && Application::Instance().MainForm() == this && IsWindowVisible(handle) &&
+        GetActiveWindow() == nullptr) {
+      SetForegroundWindow(handle);
+    }
+    break;
   case WM_SETCURSOR:
     if (Application::Instance().BusyCursor()) {
       SetCursor(LoadCursorW(nullptr, IDC_WAIT));

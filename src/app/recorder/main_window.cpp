@@ -64,7 +64,9 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
       btnprop("btnprop", pictures::Properties(), "Set recorder properties"),
       SpeedButton2("SpeedButton2", pictures::Volume(), "Show volume control"),
       SpeedButton1("SpeedButton1", pictures::About(), "About Tarvello"),
-      btnclose("btnclose", pictures::Close(), "Close"), panEQ("panEQ", DisplayPanelStyle()),
+      btnclose("btnclose", pictures::Close(), "Close"),
+      keyboard_({&btnsave, &btnprop, &SpeedButton2, &SpeedButton1, &btnclose}),
+      panEQ("panEQ", DisplayPanelStyle()),
       Panel1("Panel1", {.colour = ToColorref(kBlack), .outer = Bevel::Lowered, .inner = Bevel::Raised}),
       imeq("imeq"), Label1("Label1", OnDisplay(kYellow)), lblmm("lblmm", OnDisplay(kWhite, Alignment::Right)),
       Label4("Label4", OnDisplay(kWhite)), lblss("lblss", OnDisplay(kWhite)),
@@ -148,6 +150,7 @@ void TForm1::CreateControls() {
 
   tmTake.SetInterval(1000);
   tmTake.OnTimer = [this] { keeper_.LookAgain(); };
+  keyboard_.Attach(*this);
 }
 
 void TForm1::EnsureSavingPanel() {

@@ -3,6 +3,7 @@
 // (take_keeper.h) decides what saving, an earlier take and closing do.
 
 #include "app/recorder/take_keeper.h"
+#include "app/recorder/keyboard_commands.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder.h"
@@ -39,6 +40,9 @@ protected:
   void OnShow() override { FormShow(); }
   void OnCloseQuery(bool &canClose) override { FormCloseQuery(canClose); }
   void OnClose() override { FormClose(); }
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override {
+    return keyboard_.HandleMessage(message, wParam, lParam, result);
+  }
 
 private:
   void CreateControls();
@@ -122,6 +126,8 @@ private:
   ui::SpeedButton SpeedButton2;
   ui::SpeedButton SpeedButton1;
   ui::SpeedButton btnclose;
+  // The toolbar's commands by shortcut keys and in the system menu.
+  KeyboardCommands keyboard_;
 
   // The display panel.
   ui::Panel panEQ;
