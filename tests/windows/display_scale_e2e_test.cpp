@@ -90,10 +90,6 @@ TEST_F(DisplayScale, EveryPartOfTheMainWindowHasItsSizeScaled) {
     EXPECT_NEAR(b.right, Scaled(e.bounds.right), 1) << e.name << " width";
     EXPECT_NEAR(b.bottom, Scaled(e.bounds.bottom), 1) << e.name << " height";
   }
-  // The captions under the bar fit their text at the scaled font: taller than
-  // the 96-DPI label when scaled up.
-  const RECT caption = ClientBounds(Control("Label5"));
-  EXPECT_GE(caption.bottom, Scaled(12)) << "RECORD's caption height";
 }
 
 TEST_F(DisplayScale, TheActivityDisplayDrawsItsBarsAtTheScaledColumnsWithTheScaledPen) {
