@@ -2,7 +2,8 @@
 # Makes the README's screenshots from the real program: its main window at rest
 # and while recording (a tone playing into the test sound card), read off the
 # screen of the private test environment, as docs/main-window.png and
-# docs/main-window-recording.png.
+# docs/main-window-recording.png, and at rest at 144 DPI (150 %) as
+# docs/main-window-144dpi.png.
 #
 # usage: scripts/screenshots.sh [BUILD_DIR]   (a windows build, default build/windows)
 set -euo pipefail
@@ -18,8 +19,12 @@ rm -f "$shots"/*.bmp
 "$root/scripts/testenv.sh" "$build/testenv" "$root/tests/windows/with_tone.sh" 440 \
   wine "$build/tests/windows/screenshots.exe" "Z:${shots//\//\\}\\at-rest.bmp" \
   "Z:${shots//\//\\}\\recording.bmp" | tr -d '\r'
+"$root/scripts/testenv.sh" "$build/testenv" "$root/tests/windows/with_dpi.sh" 144 \
+  wine "$build/tests/windows/screenshots.exe" "Z:${shots//\//\\}\\at-rest-144dpi.bmp" | tr -d '\r'
 mkdir -p "$root/docs"
 convert "$shots/at-rest.bmp" -strip "$root/docs/main-window.png"
 convert "$shots/recording.bmp" -strip "$root/docs/main-window-recording.png"
+convert "$shots/at-rest-144dpi.bmp" -strip "$root/docs/main-window-144dpi.png"
 echo "$root/docs/main-window.png"
 echo "$root/docs/main-window-recording.png"
+echo "$root/docs/main-window-144dpi.png"

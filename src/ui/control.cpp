@@ -1,9 +1,11 @@
 #include "ui/control.h"
 
 #include "core/errors.h"
+#include "ui/dpi.h"
 #include "win32/unicode.h"
 
 #include <unordered_map>
+#include <vector>
 
 namespace tarvello::ui {
 
@@ -92,8 +94,38 @@ void Control::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : 
 bool Control::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
 void Control::SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
 bool Control::Visible() const { return (GetWindowLongPtrW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
-void Control::SetBounds(const Bounds &b) {
+void Control::SetBounds(const Bounds &bounds) {
+  design_ = bounds;
+  const Bounds b = DeviceBounds(Dpi());
   SetWindowPos(handle_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UINT Control::Dpi() const { return DpiOf(handle_); }
+
+Bounds ScaleBounds(const Bounds &b, UINT dpi) {
+  return {Scale(b.left, dpi), Scale(b.top, dpi), Scale(b.width, dpi), Scale(b.height, dpi)};
+}
+
+Bounds Control::DeviceBounds(UINT dpi) const { return ScaleBounds(design_.value_or(Bounds{}), dpi); }
+
+void Control::ApplyDpi(UINT dpi) {
+  if (design_ && handle_ != nullptr) {
+    const Bounds b = DeviceBounds(dpi);
+    SetWindowPos(handle_, nullptr, b.left, b.top, b.width, b.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void ApplyDpiWithin(HWND root, UINT dpi) {
+  // Collected first: laying a control out may make or drop windows.
+  std::vector<Control *> within;
+  for (const auto &[handle, control] : Objects()) {
+    if (IsChild(root, handle)) {
+      within.push_back(control);
+    }
+  }
+  for (Control *control : within) {
+    control->ApplyDpi(dpi);
+  }
 }
 
 } // namespace tarvello::ui

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace tarvello::ui {
@@ -31,7 +32,14 @@ public:
   [[nodiscard]] bool Enabled() const;
   void SetVisible(bool visible);
   [[nodiscard]] bool Visible() const;
+  // Places the control at `bounds`, in 96-DPI pixels of its parent's client
+  // area: the control keeps them and maps them onto its window's DPI.
   void SetBounds(const Bounds &bounds);
+  // The DPI the control's window shows at.
+  [[nodiscard]] UINT Dpi() const;
+  // Lays the control out again for `dpi` (the form's DPI changed): its fonts and
+  // pictures first, then its place from the 96-DPI bounds it was given.
+  virtual void ApplyDpi(UINT dpi);
 
   // Notifications that a standard control sends to its parent (WM_COMMAND,
   // WM_NOTIFY, scrolling, colours), handed back to the control's object.
@@ -45,6 +53,12 @@ protected:
   void Detach();
   // Lets go of the window, then destroys it when it is still there.
   void DestroyOwnWindow();
+  // The bounds in 96-DPI pixels the control is laid out by; none for a control
+  // that places itself.
+  void SetDesignBounds(const Bounds &bounds) { design_ = bounds; }
+  [[nodiscard]] const std::optional<Bounds> &DesignBounds() const { return design_; }
+  // Where the control goes at `dpi`: its design bounds scaled.
+  [[nodiscard]] virtual Bounds DeviceBounds(UINT dpi) const;
 
   // The window procedure of the window classes of our own. The object is the
   // creation parameter of CreateWindowExW; it gets every message from
@@ -56,7 +70,13 @@ protected:
 private:
   std::string name_;
   HWND handle_ = nullptr;
+  std::optional<Bounds> design_;
 };
+
+// `bounds` (96-DPI pixels) at `dpi`.
+Bounds ScaleBounds(const Bounds &bounds, UINT dpi);
+// Every control of ours within `root` (children at any depth), laid out again for `dpi`.
+void ApplyDpiWithin(HWND root, UINT dpi);
 
 // The control object behind a window handle of ours, or null.
 Control *ControlFromHandle(HWND handle);

@@ -1,6 +1,7 @@
 #include "ui/custom_control.h"
 
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "win32/error_report.h"
 #include "win32/handles.h"
 
@@ -36,8 +37,10 @@ void CustomControl::CreateWindowOf(HWND parent, const Bounds &bounds, DWORD styl
     RegisterWindowClass(windowClass);
     registered.insert(windowClass_);
   }
-  CheckCreated(CreateWindowExW(0, windowClass_, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, bounds.left,
-                               bounds.top, bounds.width, bounds.height, parent, nullptr, module,
+  SetDesignBounds(bounds);
+  const Bounds device = DeviceBounds(DpiOf(parent));
+  CheckCreated(CreateWindowExW(0, windowClass_, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, device.left,
+                               device.top, device.width, device.height, parent, nullptr, module,
                                static_cast<Control *>(this)),
                Name());
 }
@@ -76,6 +79,15 @@ LRESULT CustomControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     win32::RunHandler([&] { Paint(pass.Get(), client); });
     return 0;
   }
+  case WM_GETOBJECT:
+    if (AccessibleSource *source = Accessible(); source != nullptr) {
+      LRESULT answer = 0;
+      win32::RunHandler([&] { answer = accessible_.Answer(handle, *source, wParam, lParam); });
+      if (answer != 0) {
+        return answer;
+      }
+    }
+    break;
   case WM_SETTEXT: {
     const LRESULT set = DefWindowProcW(handle, message, wParam, lParam);
     Invalidate();

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "win32/error_report.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
@@ -34,11 +35,14 @@ bool FaceExists(HDC dc, const wchar_t *face) {
   return lstrcmpiW(actual, face) == 0;
 }
 
-bool AllFit(HDC dc, const std::vector<LayoutText> &texts, const FaceChoice &choice) {
+// Measured at the screen's DPI, with the heights and boxes the labels get there.
+bool AllFit(HDC dc, const std::vector<LayoutText> &texts, const FaceChoice &choice, UINT dpi) {
   for (const LayoutText &t : texts) {
-    const win32::UniqueGdi<HFONT> font(MakeFont(t.pixelHeight - choice.shrink, t.bold, choice.face, false));
-    const SIZE extent = TextExtent(dc, font.Get(), win32::Widen(t.text), t.width, t.wordWrap);
-    if (extent.cx > t.width || extent.cy > t.height) {
+    const win32::UniqueGdi<HFONT> font(
+        MakeFont(Scale(t.pixelHeight - choice.shrink, dpi), t.bold, choice.face, false));
+    const int width = Scale(t.width, dpi);
+    const SIZE extent = TextExtent(dc, font.Get(), win32::Widen(t.text), width, t.wordWrap);
+    if (extent.cx > width || extent.cy > Scale(t.height, dpi)) {
       return false;
     }
   }
@@ -72,7 +76,7 @@ void ChooseUiFace(const std::vector<LayoutText> &texts) {
     for (const wchar_t *face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
                                 L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
       const FaceChoice choice{face, shrink};
-      if (FaceExists(screen.Get(), face) && AllFit(screen.Get(), texts, choice)) {
+      if (FaceExists(screen.Get(), face) && AllFit(screen.Get(), texts, choice, SystemDpi())) {
         g_choice = choice;
         return;
       }
@@ -80,12 +84,12 @@ void ChooseUiFace(const std::vector<LayoutText> &texts) {
   }
 }
 
-HFONT CreateUiFont(int pixelHeight, bool bold, const wchar_t *face, bool underline) {
+HFONT CreateUiFont(int pixelHeight, UINT dpi, bool bold, const wchar_t *face, bool underline) {
   if (lstrcmpiW(face, L"MS Sans Serif") == 0) {
     face = g_choice.face;
     pixelHeight -= g_choice.shrink;
   }
-  return MakeFont(pixelHeight, bold, face, underline);
+  return MakeFont(Scale(pixelHeight, dpi), bold, face, underline);
 }
 
 namespace {
@@ -154,10 +158,13 @@ void Form::CreateWindowNow() {
   windowClass.lpszClassName = className.c_str();
   RegisterWindowClass(windowClass);
 
-  font_.Reset(CreateUiFont(spec_.fontHeight));
+  // Made at the screen's DPI; a window that opens on a screen of another DPI is
+  // told so and laid out again (WM_DPICHANGED).
+  const UINT dpi = SystemDpi();
+  font_.Reset(CreateUiFont(spec_.fontHeight, dpi));
 
-  RECT frame{0, 0, spec_.clientWidth, spec_.clientHeight};
-  AdjustWindowRectEx(&frame, StyleOf(spec_), FALSE, ExStyleOf(spec_));
+  RECT frame{0, 0, Scale(spec_.clientWidth, dpi), Scale(spec_.clientHeight, dpi)};
+  AdjustFrameForDpi(frame, StyleOf(spec_), ExStyleOf(spec_), dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   int left = 0;
@@ -183,6 +190,22 @@ void Form::CreateWindowNow() {
     application.SetMainForm(this);
   }
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  if (const UINT shown = DpiOf(handle); shown != dpi) {
+    ApplyDpi(shown);
+  }
+}
+
+void Form::ApplyDpi(UINT dpi) {
+  // The old font stays until every control has the new one.
+  win32::UniqueGdi<HFONT> old(CreateUiFont(spec_.fontHeight, dpi));
+  std::swap(old, font_);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  ApplyDpiWithin(Handle(), dpi);
+  RECT frame{0, 0, Scale(spec_.clientWidth, dpi), Scale(spec_.clientHeight, dpi)};
+  AdjustFrameForDpi(frame, StyleOf(spec_), ExStyleOf(spec_), dpi);
+  SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void Form::SetCaption(const std::string &caption) {
@@ -297,6 +320,16 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       }
     }
     return 0;
+  case WM_DPICHANGED: {
+    // Laid out again at the new DPI, then placed where the system suggests.
+    ApplyDpi(LOWORD(wParam));
+    const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+    if (suggested != nullptr) {
+      SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
+  }
   case WM_QUERYENDSESSION:
     return QueryClose() ? TRUE : FALSE;
   case WM_ENDSESSION:

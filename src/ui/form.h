@@ -58,6 +58,8 @@ public:
   void Close();
 
   [[nodiscard]] HFONT Font() const { return font_.Get(); }
+  // Lays the form and all its controls out again for `dpi`, with a new font.
+  void ApplyDpi(UINT dpi) override;
   [[nodiscard]] const FormSpec &Spec() const { return spec_; }
 
 protected:
@@ -82,8 +84,9 @@ private:
   const Control *activeControl_ = nullptr;
 };
 
-// A font of the given pixel height, "MS Sans Serif" or what ChooseUiFace chose for it.
-HFONT CreateUiFont(int pixelHeight, bool bold = false, const wchar_t *face = L"MS Sans Serif",
+// A font of the given pixel height at 96 DPI, scaled to `dpi`; "MS Sans Serif" or
+// what ChooseUiFace chose for it.
+HFONT CreateUiFont(int pixelHeight, UINT dpi, bool bold = false, const wchar_t *face = L"MS Sans Serif",
                    bool underline = false);
 
 // A text that a fixed-size label shows in "MS Sans Serif", with the label's box.
@@ -98,7 +101,7 @@ struct LayoutText {
 
 // Chooses what stands in for "MS Sans Serif": the first face of a short list of
 // sans-serif faces, at the asked size or else one or two pixels smaller, with
-// which every text fits its box. Call it before the first window is made; when
+// which every text fits its box at the screen's DPI. Call it before the first window is made; when
 // nothing fits, "MS Sans Serif" is asked for as it is.
 void ChooseUiFace(const std::vector<LayoutText> &texts);
 

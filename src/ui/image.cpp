@@ -1,5 +1,10 @@
 #include "ui/image.h"
 
+#include "ui/dpi.h"
+#include "win32/unicode.h"
+
+#include <oleacc.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -22,8 +27,8 @@ void Canvas::Select() {
       SelectObject(dc_, GetStockObject(BLACK_PEN));
       pens_.clear();
     }
-    pens_.push_back(
-        {penColour_, penWidth_, win32::UniqueGdi<HPEN>(CreatePen(PS_SOLID, penWidth_, penColour_))});
+    pens_.push_back({penColour_, penWidth_,
+                     win32::UniqueGdi<HPEN>(CreatePen(PS_SOLID, Scale(penWidth_, dpi_), penColour_))});
     found = std::prev(pens_.end());
   }
   SelectObject(dc_, found->handle.Get());
@@ -48,14 +53,14 @@ void Canvas::MoveTo(int x, int y) {
   if (!selected_) {
     Select();
   }
-  MoveToEx(dc_, x, y, nullptr);
+  MoveToEx(dc_, Scale(x, dpi_), Scale(y, dpi_), nullptr);
 }
 
 void Canvas::LineTo(int x, int y) {
   if (!selected_) {
     Select();
   }
-  ::LineTo(dc_, x, y);
+  ::LineTo(dc_, Scale(x, dpi_), Scale(y, dpi_));
 }
 
 void Canvas::Refresh() {
@@ -63,11 +68,30 @@ void Canvas::Refresh() {
   selected_ = false;
 }
 
-COLORREF Canvas::Pixel(int x, int y) const { return GetPixel(dc_, x, y); }
+COLORREF Canvas::Pixel(int x, int y) const { return GetPixel(dc_, Scale(x, dpi_), Scale(y, dpi_)); }
 
 void Image::Create(HWND parent, const Bounds &bounds) {
-  width_ = bounds.width;
-  height_ = bounds.height;
+  SetDesignBounds(bounds);
+  MakeBitmap(DpiOf(parent));
+  CustomControl::Create(parent, bounds);
+}
+
+void Image::ApplyDpi(UINT dpi) {
+  MakeBitmap(dpi);
+  CustomControl::ApplyDpi(dpi);
+  Invalidate();
+}
+
+void Image::MakeBitmap(UINT dpi) {
+  const Bounds device = DeviceBounds(dpi);
+  width_ = device.width;
+  height_ = device.height;
+  // The pens go with the old memory DC; the canvas makes them again at the new width.
+  canvas_.dc_ = nullptr;
+  memory_.reset();
+  canvas_.pens_.clear();
+  canvas_.selected_ = false;
+  canvas_.dpi_ = dpi;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width_;
@@ -79,7 +103,6 @@ void Image::Create(HWND parent, const Bounds &bounds) {
   // A new DIB section is all zero: every pixel black.
   bitmap_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   canvas_.dc_ = memory_.emplace().Select(bitmap_.Get());
-  CustomControl::Create(parent, bounds);
 }
 
 void Image::MarkChanged() {
@@ -110,6 +133,15 @@ void Image::Paint(HDC dc, const RECT &client) {
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
   BitBlt(dc, 0, 0, width_, height_, canvas_.dc_, 0, 0, SRCCOPY);
+}
+
+void Image::SetAccessibleName(const std::string &name) { accessibleName_ = win32::Widen(name); }
+
+AccessiblePart Image::DescribePart(int) const {
+  AccessiblePart part{.name = accessibleName_, .role = ROLE_SYSTEM_ANIMATION};
+  part.state = STATE_SYSTEM_READONLY | (IsWindowVisible(Handle()) != FALSE ? 0 : STATE_SYSTEM_INVISIBLE);
+  GetClientRect(Handle(), &part.bounds);
+  return part;
 }
 
 bool Image::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {

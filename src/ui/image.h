@@ -4,11 +4,13 @@
 #include "win32/handles.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvello::ui {
 
-// Drawing on an image's bitmap with a pen, in the image's pixel coordinates.
+// Drawing on an image's bitmap with a pen, in the image's 96-DPI pixel
+// coordinates: points and pen widths are mapped onto the bitmap's DPI.
 class Canvas {
 public:
   void SetPenColour(COLORREF colour);
@@ -24,6 +26,7 @@ private:
   friend class Image;
   void Select();
   HDC dc_ = nullptr;
+  UINT dpi_ = 96;
   COLORREF penColour_ = RGB(0, 0, 0);
   int penWidth_ = 1;
   struct Pen {
@@ -37,7 +40,7 @@ private:
 
 // A picture backed by a 24-bit bitmap, drawn on through its canvas. An opaque
 // image paints nothing beneath itself.
-class Image final : public CustomControl {
+class Image final : public CustomControl, private AccessibleSource {
 public:
   // A DC of its own: shown eight times a second, the image need not have a
   // shared DC reset (pens, brushes, font) each time it is given back.
@@ -45,6 +48,9 @@ public:
 
   // Creates the control with a bitmap of its size, every pixel black.
   void Create(HWND parent, const Bounds &bounds);
+  // A new black bitmap of the size at the new DPI; what was drawn is gone (the
+  // display draws its whole picture anew within a tick).
+  void ApplyDpi(UINT dpi) override;
   Canvas &GetCanvas() { return canvas_; }
   void SetOpaque(bool opaque) { opaque_ = opaque; }
   // Marks the image for repainting after drawing on its canvas; once until it
@@ -65,13 +71,18 @@ public:
     draw();
   }
   [[nodiscard]] bool Opaque() const { return opaque_; }
+  // Screen readers find the image as an animation of this name.
+  void SetAccessibleName(const std::string &name);
 
 protected:
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  AccessibleSource *Accessible() override { return accessibleName_.empty() ? nullptr : this; }
 
 private:
+  [[nodiscard]] AccessiblePart DescribePart(int part) const override;
   void ShowChanges();
+  void MakeBitmap(UINT dpi);
 
   // The pens of the canvas and the bitmap outlive the memory DC they are selected into.
   win32::UniqueGdi<HBITMAP> bitmap_;
@@ -82,6 +93,7 @@ private:
   bool showingAtOnce_ = false;
   int width_ = 0;
   int height_ = 0;
+  std::wstring accessibleName_;
 };
 
 } // namespace tarvello::ui

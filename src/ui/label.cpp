@@ -1,6 +1,7 @@
 #include "ui/label.h"
 
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "ui/form.h"
 #include "win32/unicode.h"
 
@@ -19,17 +20,41 @@ HDC MeasuringDc() {
 
 } // namespace
 
-void Label::Create(HWND parent, int left, int top, int width, int height, const std::string &caption) {
+void Label::MakeFont(UINT dpi) {
   font_.Reset(
-      CreateUiFont(style_.font.pixelHeight, style_.font.bold, style_.font.face, style_.font.underline));
+      CreateUiFont(style_.font.pixelHeight, dpi, style_.font.bold, style_.font.face, style_.font.underline));
+}
+
+void Label::Create(HWND parent, int left, int top, int width, int height, const std::string &caption) {
+  MakeFont(DpiOf(parent));
   const std::wstring text = win32::Widen(caption);
-  Bounds bounds{left, top, width, height};
+  creatingText_ = &text;
+  CreateWindowOf(parent, Bounds{left, top, width, height}, WS_VISIBLE, text);
+  creatingText_ = nullptr;
+}
+
+Bounds Label::DeviceBounds(UINT dpi) const {
+  Bounds bounds = CustomControl::DeviceBounds(dpi);
   if (style_.autoSize) {
-    const SIZE fitted = FittedSize(text);
+    // As large as the text in the label's font at this DPI.
+    std::wstring shown;
+    if (creatingText_ != nullptr) {
+      shown = *creatingText_;
+    } else {
+      wchar_t text[1024] = {};
+      shown.assign(text, static_cast<std::size_t>(GetWindowTextW(Handle(), text, 1024)));
+    }
+    const SIZE fitted = FittedSize(shown);
     bounds.width = fitted.cx;
     bounds.height = fitted.cy;
   }
-  CreateWindowOf(parent, bounds, WS_VISIBLE, text);
+  return bounds;
+}
+
+void Label::ApplyDpi(UINT dpi) {
+  MakeFont(dpi);
+  CustomControl::ApplyDpi(dpi);
+  Invalidate();
 }
 
 void Label::SetCaption(const std::string &caption) {

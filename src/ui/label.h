@@ -40,8 +40,10 @@ public:
   [[nodiscard]] COLORREF Background() const { return style_.background; }
 
   std::function<void()> OnClick;
+  void ApplyDpi(UINT dpi) override;
 
 protected:
+  [[nodiscard]] Bounds DeviceBounds(UINT dpi) const override;
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
 
@@ -49,8 +51,10 @@ private:
   // The room `text` takes in the label's font: its width, and the font's height.
   [[nodiscard]] SIZE FittedSize(const std::wstring &text) const;
   bool HandleMouse(UINT message, LPARAM lParam, LRESULT &result);
+  void MakeFont(UINT dpi);
   Style style_;
   bool pressed_ = false;
+  const std::wstring *creatingText_ = nullptr; // the text while the window is made
   win32::UniqueGdi<HFONT> font_;
 };
 

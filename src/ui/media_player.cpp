@@ -1,8 +1,10 @@
 #include "ui/media_player.h"
 
+#include "ui/dpi.h"
 #include "ui/picture.h"
 
 #include <mmsystem.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 namespace tarvello::ui {
@@ -32,14 +34,20 @@ const Picture &Glyph(BarButton button) {
   return record;
 }
 
-RECT ButtonRect(int index, const RECT &client) {
+// The button's place at `dpi`: the 96-DPI edges scaled, so that neighbours
+// still share their border line.
+RECT ButtonRect(int index, const RECT &client, UINT dpi) {
   const int left = index * (MediaPlayerBar::kButtonWidth - 1);
-  return RECT{left, 0, left + MediaPlayerBar::kButtonWidth, client.bottom};
+  return RECT{Scale(left, dpi), 0, Scale(left + MediaPlayerBar::kButtonWidth, dpi), client.bottom};
 }
 
-std::optional<BarButton> ButtonUnder(LPARAM lParam) {
-  return MediaPlayerBar::ButtonAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+std::optional<BarButton> ButtonUnder(LPARAM lParam, UINT dpi) {
+  return MediaPlayerBar::ButtonAt(Unscale(GET_X_LPARAM(lParam), dpi), Unscale(GET_Y_LPARAM(lParam), dpi));
 }
+
+int IndexOf(BarButton button) { return static_cast<int>(button); }
+
+const wchar_t *const kButtonNames[] = {L"Play", L"Stop", L"Record"};
 } // namespace
 
 void MediaPlayer::Paint(HDC dc, const RECT &client) {
@@ -47,21 +55,29 @@ void MediaPlayer::Paint(HDC dc, const RECT &client) {
   if (bar_ == nullptr) {
     return;
   }
+  NotifyChanges();
+  const UINT dpi = Dpi();
   const bool focused = GetFocus() == Handle();
   for (int index = 0; index < static_cast<int>(kBarButtons.size()); ++index) {
     const BarButton button = kBarButtons[static_cast<std::size_t>(index)];
-    RECT r = ButtonRect(index, client);
+    RECT r = ButtonRect(index, client, dpi);
     const bool pressed = bar_->ShownPressed() == button;
     FrameRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     DrawEdge(dc, &inner, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     const Picture &glyph = Glyph(button);
-    const int shift = pressed ? 1 : 0;
-    glyph.Draw(dc, (r.left + r.right - glyph.Width()) / 2 + shift,
-               (r.top + r.bottom - glyph.Height()) / 2 + shift, !bar_->IsEnabled(button));
+    const int shift = pressed ? Scale(1, dpi) : 0;
+    glyph.Draw(dc, (r.left + r.right - glyph.Width(dpi)) / 2 + shift,
+               (r.top + r.bottom - glyph.Height(dpi)) / 2 + shift, !bar_->IsEnabled(button), dpi);
     if (focused && bar_->Focused() == button) {
-      RECT focus{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
-      DrawFocusRect(dc, &focus);
+      // The focus mark: a dotted frame inside the focused button, as thick as
+      // a pixel is at this scale.
+      const int inset = Scale(4, dpi);
+      RECT focus{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+      for (int line = 0; line < Scale(1, dpi); ++line) {
+        DrawFocusRect(dc, &focus);
+        InflateRect(&focus, -1, -1);
+      }
     }
   }
 }
@@ -73,8 +89,12 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
   // Repaint after whatever the bar did, also when a handler raised an error.
   struct RepaintAfter {
     MediaPlayer *self;
-    ~RepaintAfter() { self->Invalidate(); }
+    ~RepaintAfter() {
+      self->Invalidate();
+      self->NotifyChanges();
+    }
   };
+  const UINT dpi = Dpi();
   switch (message) {
   case WM_GETDLGCODE:
     result = DLGC_WANTARROWS | DLGC_WANTCHARS;
@@ -84,13 +104,13 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     const RepaintAfter repaint{this};
     SetFocus(Handle());
     SetCapture(Handle());
-    bar_->MouseDown(ButtonUnder(lParam));
+    bar_->MouseDown(ButtonUnder(lParam, dpi));
     return true;
   }
   case WM_MOUSEMOVE:
     if (GetCapture() == Handle()) {
       const RepaintAfter repaint{this};
-      bar_->MouseMove(ButtonUnder(lParam));
+      bar_->MouseMove(ButtonUnder(lParam, dpi));
     }
     return true;
   case WM_LBUTTONUP:
@@ -99,7 +119,7 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
       releasing_ = true;
       ReleaseCapture();
       releasing_ = false;
-      bar_->MouseUp(ButtonUnder(lParam));
+      bar_->MouseUp(ButtonUnder(lParam, dpi));
     }
     return true;
   case WM_CAPTURECHANGED:
@@ -133,9 +153,22 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
   case WM_CHAR:
     return wParam == L' ';
   case WM_SETFOCUS:
+    Invalidate();
+    NotifyFocus(Handle(), FocusedPart());
+    notifiedFocus_ = bar_->Focused();
+    return false;
   case WM_KILLFOCUS:
     Invalidate();
     return false;
+  case kAccessiblePress: {
+    // As a click: a disabled button takes no press.
+    const BarButton button = kBarButtons.at(wParam);
+    if (bar_->IsEnabled(button)) {
+      const RepaintAfter repaint{this};
+      bar_->Press(button);
+    }
+    return true;
+  }
   case MM_MCINOTIFY: {
     const RepaintAfter repaint{this};
     if (OnDeviceNotify) {
@@ -153,6 +186,70 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return true;
   default:
     return false;
+  }
+}
+
+int MediaPlayer::AccessibleParts() const { return static_cast<int>(kBarButtons.size()); }
+
+AccessiblePart MediaPlayer::DescribePart(int part) const {
+  const bool windowEnabled = Enabled();
+  const bool focused = GetFocus() == Handle();
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (part == 0) {
+    return {.name = L"Recorder buttons",
+            .role = ROLE_SYSTEM_TOOLBAR,
+            .state = STATE_SYSTEM_FOCUSABLE | (focused ? STATE_SYSTEM_FOCUSED : 0) |
+                     (windowEnabled ? 0 : STATE_SYSTEM_UNAVAILABLE) |
+                     (Visible() ? 0 : STATE_SYSTEM_INVISIBLE),
+            .bounds = client};
+  }
+  const int index = part - 1;
+  const BarButton button = kBarButtons.at(static_cast<std::size_t>(index));
+  const bool enabled = windowEnabled && bar_ != nullptr && bar_->IsEnabled(button);
+  const bool hasFocus = focused && bar_ != nullptr && bar_->Focused() == button;
+  const bool pressed = bar_ != nullptr && bar_->ShownPressed() == button;
+  return {.name = kButtonNames[index],
+          .role = ROLE_SYSTEM_PUSHBUTTON,
+          .state = STATE_SYSTEM_FOCUSABLE | (hasFocus ? STATE_SYSTEM_FOCUSED : 0) |
+                   (enabled ? 0 : STATE_SYSTEM_UNAVAILABLE) | (pressed ? STATE_SYSTEM_PRESSED : 0),
+          .defaultAction = L"Press",
+          .bounds = ButtonRect(index, client, Dpi())};
+}
+
+bool MediaPlayer::DoDefaultAction(int part) {
+  if (part < 1 || bar_ == nullptr) {
+    return false;
+  }
+  // Posted: a press may show a notice, whose loop must not run inside the
+  // screen reader's call.
+  PostMessageW(Handle(), kAccessiblePress, static_cast<WPARAM>(part - 1), 0);
+  return true;
+}
+
+int MediaPlayer::FocusedPart() const {
+  if (GetFocus() != Handle()) {
+    return -1;
+  }
+  return bar_ != nullptr ? IndexOf(bar_->Focused()) + 1 : 0;
+}
+
+void MediaPlayer::NotifyChanges() {
+  if (bar_ == nullptr) {
+    return;
+  }
+  const BarButtons enabled = bar_->Enabled();
+  if (notifiedEnabled_ != enabled) {
+    for (const BarButton button : kBarButtons) {
+      if (!notifiedEnabled_ || notifiedEnabled_->Has(button) != enabled.Has(button)) {
+        NotifyStateChange(Handle(), IndexOf(button) + 1);
+      }
+    }
+    notifiedEnabled_ = enabled;
+  }
+  if (GetFocus() == Handle() && notifiedFocus_ != bar_->Focused()) {
+    notifiedFocus_ = bar_->Focused();
+    NotifyFocus(Handle(), IndexOf(bar_->Focused()) + 1);
   }
 }
 

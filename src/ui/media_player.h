@@ -11,7 +11,7 @@
 
 namespace tarvello::ui {
 
-class MediaPlayer final : public CustomControl {
+class MediaPlayer final : public CustomControl, private AccessibleSource {
 public:
   explicit MediaPlayer(std::string name) : CustomControl(std::move(name), L"TMediaPlayer") {}
   void SetBar(MediaPlayerBar *bar) { bar_ = bar; }
@@ -23,9 +23,21 @@ public:
 protected:
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  AccessibleSource *Accessible() override { return this; }
 
 private:
+  // A tool bar with the three buttons as push buttons.
+  [[nodiscard]] int AccessibleParts() const override;
+  [[nodiscard]] AccessiblePart DescribePart(int part) const override;
+  bool DoDefaultAction(int part) override;
+  [[nodiscard]] int FocusedPart() const override;
+  // Tells screen readers which buttons changed their enabled state, and where
+  // the focus went, since the last time.
+  void NotifyChanges();
+
   MediaPlayerBar *bar_ = nullptr;
+  std::optional<BarButtons> notifiedEnabled_;
+  std::optional<BarButton> notifiedFocus_;
   bool releasing_ = false;
   bool mouseDown_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/picture.h"
 
+#include "ui/dpi.h"
+
 #include <algorithm>
 
 namespace tarvello::ui {
@@ -57,7 +59,25 @@ Picture::Picture(std::initializer_list<std::string_view> rows) {
   }
 }
 
-void Picture::Draw(HDC dc, int left, int top, bool greyed) const {
+int Picture::Width(UINT dpi) const { return Scale(width_, dpi); }
+int Picture::Height(UINT dpi) const { return Scale(height_, dpi); }
+
+namespace {
+// The picture's pixel (x, y) at `dpi`: a block from the scaled edges of the
+// pixel, so that neighbouring blocks meet without gaps or overlaps.
+void PutPixel(HDC dc, int left, int top, int x, int y, COLORREF colour, UINT dpi) {
+  if (dpi == kDesignDpi) {
+    SetPixelV(dc, left + x, top + y, colour);
+    return;
+  }
+  const RECT block{left + Scale(x, dpi), top + Scale(y, dpi), left + Scale(x + 1, dpi),
+                   top + Scale(y + 1, dpi)};
+  SetDCBrushColor(dc, colour);
+  FillRect(dc, &block, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+} // namespace
+
+void Picture::Draw(HDC dc, int left, int top, bool greyed, UINT dpi) const {
   const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   if (greyed) {
@@ -73,8 +93,8 @@ void Picture::Draw(HDC dc, int left, int top, bool greyed) const {
           const bool edge = opaque(x, y) && (!opaque(x - 1, y) || !opaque(x + 1, y) || !opaque(x, y - 1) ||
                                              !opaque(x, y + 1));
           if (edge) {
-            SetPixelV(dc, left + x + (pass == 0 ? 1 : 0), top + y + (pass == 0 ? 1 : 0),
-                      pass == 0 ? highlight : shadow);
+            const int shift = pass == 0 ? Scale(1, dpi) : 0;
+            PutPixel(dc, left + shift, top + shift, x, y, pass == 0 ? highlight : shadow, dpi);
           }
         }
       }
@@ -85,7 +105,7 @@ void Picture::Draw(HDC dc, int left, int top, bool greyed) const {
     for (int x = 0; x < width_; ++x) {
       const COLORREF c = pixels_[static_cast<std::size_t>(y * width_ + x)];
       if (c != CLR_INVALID) {
-        SetPixelV(dc, left + x, top + y, c);
+        PutPixel(dc, left, top, x, y, c, dpi);
       }
     }
   }

@@ -19,9 +19,13 @@ public:
 
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
-  // Draws with the top left corner at (left, top); greyed: the embossed outline
-  // of the picture's darker pixels, as disabled buttons show it.
-  void Draw(HDC dc, int left, int top, bool greyed) const;
+  // The size the picture is drawn at at `dpi`.
+  [[nodiscard]] int Width(UINT dpi) const;
+  [[nodiscard]] int Height(UINT dpi) const;
+  // Draws with the top left corner at (left, top), each of the picture's pixels
+  // as the block of device pixels it covers at `dpi`; greyed: the embossed
+  // outline of the picture's darker pixels, as disabled buttons show it.
+  void Draw(HDC dc, int left, int top, bool greyed, UINT dpi = 96) const;
   // Stretches the picture over `area` (used for the larger pictures).
   void DrawScaled(HDC dc, const RECT &area) const;
   // The picture stretched over a new bitmap of the screen's format, on `background`.

@@ -1,10 +1,12 @@
 #include "ui/speed_button.h"
 
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "win32/error_report.h"
 #include "win32/unicode.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <windowsx.h>
 
 namespace tarvello::ui {
@@ -49,9 +51,22 @@ void SpeedButton::Paint(HDC dc, const RECT &client) {
   FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
   const bool sunken = down_ && pressedInside_;
   DrawEdge(dc, &area, sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  const int offset = sunken ? 1 : 0;
-  picture_.Draw(dc, (client.right - picture_.Width()) / 2 + offset,
-                (client.bottom - picture_.Height()) / 2 + offset, !Enabled());
+  const UINT dpi = Dpi();
+  const int offset = sunken ? Scale(1, dpi) : 0;
+  picture_.Draw(dc, (client.right - picture_.Width(dpi)) / 2 + offset,
+                (client.bottom - picture_.Height(dpi)) / 2 + offset, !Enabled(), dpi);
+}
+
+AccessiblePart SpeedButton::DescribePart(int) const {
+  AccessiblePart part{.name = win32::Widen(hint_), .role = ROLE_SYSTEM_PUSHBUTTON, .defaultAction = L"Press"};
+  part.state = (Enabled() ? 0 : STATE_SYSTEM_UNAVAILABLE) | (Visible() ? 0 : STATE_SYSTEM_INVISIBLE);
+  GetClientRect(Handle(), &part.bounds);
+  return part;
+}
+
+bool SpeedButton::DoDefaultAction(int) {
+  PostMessageW(Handle(), kAccessiblePress, 0, 0);
+  return true;
 }
 
 bool SpeedButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &result) {
@@ -86,6 +101,13 @@ bool SpeedButton::HandleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT &re
     return true;
   case WM_ENABLE:
     Invalidate();
+    NotifyStateChange(Handle(), CHILDID_SELF);
+    return true;
+  case kAccessiblePress:
+    // What a click does: nothing while disabled.
+    if (Enabled() && OnClick) {
+      OnClick();
+    }
     return true;
   case WM_MOUSEACTIVATE:
     result = MA_ACTIVATE; // activates the form, but never takes the focus itself

@@ -9,7 +9,7 @@
 namespace tarvello::ui {
 
 // A toolbar button with a picture and a tooltip; it never takes the keyboard focus.
-class SpeedButton final : public CustomControl {
+class SpeedButton final : public CustomControl, private AccessibleSource {
 public:
   SpeedButton(std::string name, const Picture &picture, std::string hint)
       : CustomControl(std::move(name), L"TSpeedButton"), picture_(picture), hint_(std::move(hint)) {}
@@ -21,8 +21,12 @@ public:
 protected:
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  AccessibleSource *Accessible() override { return this; }
 
 private:
+  // A push button named by its hint, pressed as a click presses it.
+  [[nodiscard]] AccessiblePart DescribePart(int part) const override;
+  bool DoDefaultAction(int part) override;
   bool PointerInside(LPARAM lParam) const;
   const Picture &picture_;
   std::string hint_;

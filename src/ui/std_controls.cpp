@@ -1,6 +1,7 @@
 #include "ui/std_controls.h"
 
 #include "ui/application.h"
+#include "ui/dpi.h"
 #include "ui/form.h"
 #include "win32/unicode.h"
 
@@ -10,8 +11,10 @@ namespace tarvello::ui {
 
 StdControl::~StdControl() { DestroyOwnWindow(); }
 
-void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, HFONT font, int id) {
+void StdControl::Create(HWND parent, const Bounds &bounds, const std::string &text, HFONT font, int id) {
   Application::Instance().EnsureCommonControls();
+  SetDesignBounds(bounds);
+  const Bounds b = DeviceBounds(DpiOf(parent));
   HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,
                                              b.left, b.top, b.width, b.height, parent,
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
@@ -19,6 +22,14 @@ void StdControl::Create(HWND parent, const Bounds &b, const std::string &text, H
                              Name());
   Attach(handle);
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void StdControl::ApplyDpi(UINT dpi) {
+  // The standard controls show their form's font, made anew for the new DPI.
+  if (const Form *form = OwningForm(Handle()); form != nullptr) {
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(form->Font()), TRUE);
+  }
+  Control::ApplyDpi(dpi);
 }
 
 void StdControl::SetText(const std::string &text) { SetWindowTextW(Handle(), win32::Widen(text).c_str()); }
@@ -56,8 +67,26 @@ void Button::Click() {
   }
 }
 
-void Button::SetPicture(HBITMAP picture) {
-  SendMessageW(Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+void Button::SetPicture(const Picture &picture, int width, int height) {
+  picture_ = &picture;
+  pictureSize_ = {width, height};
+  RenderPicture(Dpi());
+}
+
+void Button::RenderPicture(UINT dpi) {
+  if (picture_ == nullptr) {
+    return;
+  }
+  // The button's picture is replaced before the old bitmap goes.
+  win32::UniqueGdi<HBITMAP> rendered =
+      picture_->Render(Scale(pictureSize_.cx, dpi), Scale(pictureSize_.cy, dpi), GetSysColor(COLOR_BTNFACE));
+  SendMessageW(Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(rendered.Get()));
+  pictureBitmap_ = std::move(rendered);
+}
+
+void Button::ApplyDpi(UINT dpi) {
+  StdControl::ApplyDpi(dpi);
+  RenderPicture(dpi);
 }
 
 bool Button::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result) {
@@ -82,24 +111,44 @@ RadioGroup::~RadioGroup() {
   }
 }
 
-void RadioGroup::CreateItems(const std::vector<std::string> &items, HFONT font) {
-  RECT box{};
-  GetWindowRect(Handle(), &box);
-  HWND parent = GetParent(Handle());
-  MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT *>(&box), 2);
+RECT RadioGroup::ItemRect(int index, UINT dpi) const {
+  // In 96-DPI pixels first: the items fall on the same lines at every scale.
+  const Bounds box = DesignBounds().value_or(Bounds{});
   const int top = box.top + 16;
+  const int count = static_cast<int>(items_.size());
+  const int pitch = (box.top + box.height - 8 - top) / (count > 0 ? count : 1);
+  return RECT{Scale(box.left + 8, dpi), Scale(top + index * pitch, dpi), Scale(box.width - 16, dpi),
+              Scale(pitch, dpi)};
+}
+
+void RadioGroup::CreateItems(const std::vector<std::string> &items, HFONT font) {
+  HWND parent = GetParent(Handle());
+  const UINT dpi = DpiOf(parent);
   const int count = static_cast<int>(items.size());
-  const int pitch = (box.bottom - 8 - top) / (count > 0 ? count : 1);
+  items_.assign(static_cast<std::size_t>(count), nullptr);
   for (int i = 0; i < count; ++i) {
     // The first item starts the group and is the tab stop; arrows move within it.
     const DWORD style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0);
-    HWND item =
-        CheckCreated(CreateWindowExW(0, L"BUTTON", win32::Widen(items[static_cast<std::size_t>(i)]).c_str(),
-                                     style, box.left + 8, top + i * pitch, box.right - box.left - 16, pitch,
-                                     parent, nullptr, Application::Instance().Module(), nullptr),
-                     Name() + " item " + std::to_string(i));
+    const RECT r = ItemRect(i, dpi); // left, top, width, height
+    HWND item = CheckCreated(
+        CreateWindowExW(0, L"BUTTON", win32::Widen(items[static_cast<std::size_t>(i)]).c_str(), style, r.left,
+                        r.top, r.right, r.bottom, parent, nullptr, Application::Instance().Module(), nullptr),
+        Name() + " item " + std::to_string(i));
     SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    items_.push_back(item);
+    items_[static_cast<std::size_t>(i)] = item;
+  }
+}
+
+void RadioGroup::ApplyDpi(UINT dpi) {
+  StdControl::ApplyDpi(dpi);
+  const Form *form = OwningForm(Handle());
+  for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+    HWND item = items_[static_cast<std::size_t>(i)];
+    const RECT r = ItemRect(i, dpi);
+    if (form != nullptr) {
+      SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(form->Font()), TRUE);
+    }
+    SetWindowPos(item, nullptr, r.left, r.top, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

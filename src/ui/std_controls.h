@@ -4,6 +4,8 @@
 
 #include "core/modal_result.h"
 #include "ui/control.h"
+#include "ui/picture.h"
+#include "win32/handles.h"
 
 #include <functional>
 #include <string>
@@ -20,6 +22,7 @@ public:
   ~StdControl() override;
 
   void Create(HWND parent, const Bounds &bounds, const std::string &text, HFONT font, int id = 0);
+  void ApplyDpi(UINT dpi) override;
   void SetText(const std::string &text);
   [[nodiscard]] std::string Text() const;
 
@@ -42,12 +45,18 @@ public:
   std::function<void()> OnClick;
   bool OnParentNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
   void Click();
-  // A picture to the left of the caption; the bitmap must outlive the button's use of it.
-  void SetPicture(HBITMAP picture);
+  // A picture to the left of the caption, drawn at `width` x `height` (96-DPI
+  // pixels) scaled to the button's DPI, and drawn anew when that changes.
+  void SetPicture(const Picture &picture, int width, int height);
+  void ApplyDpi(UINT dpi) override;
 
 private:
+  void RenderPicture(UINT dpi);
   ModalResult modalResult_;
   ButtonKind kind_;
+  const Picture *picture_ = nullptr;
+  SIZE pictureSize_{};
+  win32::UniqueGdi<HBITMAP> pictureBitmap_;
 };
 
 class CheckBox final : public StdControl {
@@ -74,8 +83,11 @@ public:
   void SetItemIndex(int index);
   [[nodiscard]] int ItemIndex() const;
   [[nodiscard]] HWND Item(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+  void ApplyDpi(UINT dpi) override;
 
 private:
+  // Item `index`'s place at `dpi`, as left, top, width and height.
+  [[nodiscard]] RECT ItemRect(int index, UINT dpi) const;
   std::vector<HWND> items_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/dialogs/about.h"
 
 #include "app/dialogs/instructions.h"
+#include "ui/dpi.h"
 #include "win32/message_boxes.h"
 
 namespace tarvello::app {
@@ -86,8 +87,9 @@ ui::Label::Style Link() {
 
 void PictureView::Paint(HDC dc, const RECT &client) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const int width = picture_.Width() * scale_;
-  const int height = picture_.Height() * scale_;
+  const UINT dpi = Dpi();
+  const int width = ui::Scale(picture_.Width() * scale_, dpi);
+  const int height = ui::Scale(picture_.Height() * scale_, dpi);
   const int left = (client.right - width) / 2;
   const int top = (client.bottom - height) / 2;
   const RECT area{left, top, left + width, top + height};
@@ -130,16 +132,13 @@ void TAboutBox::OnCreate() {
   Label8.Create(panel, 8, 114, 112, 15, std::string(kHomePage));
 
   const int buttonPictureSize = 16;
-  updatePicture_ = Update().Render(buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
-  instructionsPicture_ =
-      Instructions().Render(buttonPictureSize, buttonPictureSize, GetSysColor(COLOR_BTNFACE));
   BitBtn3.Create(panel, {124, 148, 141, 25}, "Check for new version", Font());
-  BitBtn3.SetPicture(updatePicture_.Get());
+  BitBtn3.SetPicture(Update(), buttonPictureSize, buttonPictureSize);
   BitBtn3.OnClick = [this] { BitBtn3Click(); };
 
   OKButton.Create(form, {51, 196, 75, 25}, "OK", Font());
   BitBtn1.Create(form, {144, 196, 95, 25}, "Instructions", Font());
-  BitBtn1.SetPicture(instructionsPicture_.Get());
+  BitBtn1.SetPicture(Instructions(), buttonPictureSize, buttonPictureSize);
   BitBtn1.OnClick = [this] { BitBtn1Click(); };
 }
 

@@ -52,8 +52,6 @@ private:
   Tfminstructions &fminstructions_;
 
   // Borrowed by the buttons and the window: declared first, so they outlive them.
-  win32::UniqueGdi<HBITMAP> updatePicture_;
-  win32::UniqueGdi<HBITMAP> instructionsPicture_;
   win32::UniqueIcon bigIcon_;
   win32::UniqueIcon smallIcon_;
 

@@ -66,8 +66,7 @@ Tfmsaved::Tfmsaved()
 void Tfmsaved::OnCreate() {
   HWND form = Handle();
   BitBtn1.Create(form, {272, 56, 75, 25}, "OK", Font());
-  checkMark_ = CheckMark().Render(CheckMark().Width(), CheckMark().Height(), GetSysColor(COLOR_BTNFACE));
-  BitBtn1.SetPicture(checkMark_.Get());
+  BitBtn1.SetPicture(CheckMark(), CheckMark().Width(), CheckMark().Height());
   lblsaved.Create(form, 72, 16, 281, 25, "Your wave file could not be saved.");
   Imok.Create(form, {8, 8, 50, 50});
   Imerror.Create(form, {8, 8, 50, 50});

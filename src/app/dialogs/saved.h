@@ -23,7 +23,6 @@ private:
   ui::PaintBox Imok;
   ui::PaintBox Imerror;
   ui::Button BitBtn1;
-  win32::UniqueGdi<HBITMAP> checkMark_;
 };
 
 } // namespace tarvello::app

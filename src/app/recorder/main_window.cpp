@@ -110,6 +110,7 @@ void TForm1::CreateControls() {
   HWND display = panEQ.Handle();
   Panel1.Create(display, {10, 5, 258, 54});
   imeq.Create(Panel1.Handle(), {4, 4, 250, 46});
+  imeq.SetAccessibleName("Activity display");
   Label1.Create(display, 8, 61, 69, 13, "Time elapsed: ");
   lblmm.Create(display, 78, 61, 18, 13, "00");
   Label4.Create(display, 98, 60, 3, 13, ":");

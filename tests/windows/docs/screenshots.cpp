@@ -1,8 +1,9 @@
 // The README's pictures of the real program: its main window at rest and while
 // recording, read off the screen as the display shows them and written as
-// 24-bit BMP files. Run by scripts/screenshots.sh, which makes PNGs of them.
+// 24-bit BMP files. Run by scripts/screenshots.sh, which makes PNGs of them;
+// without RECORDING_BMP, only the window at rest (the picture at another scale).
 //
-// usage: screenshots.exe AT_REST_BMP RECORDING_BMP
+// usage: screenshots.exe AT_REST_BMP [RECORDING_BMP]
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
@@ -75,8 +76,8 @@ int Fail(const char *what) {
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
-  if (argc != 3) {
-    return Fail("usage: screenshots.exe AT_REST_BMP RECORDING_BMP");
+  if (argc != 2 && argc != 3) {
+    return Fail("usage: screenshots.exe AT_REST_BMP [RECORDING_BMP]");
   }
   try {
     tarvello::testing::ResetSettings();
@@ -95,6 +96,10 @@ int wmain(int argc, wchar_t **argv) {
   Settle(window);
   if (!SaveWindowPicture(window, argv[1])) {
     return Fail("cannot write the picture at rest");
+  }
+  if (argc == 2) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return program.WaitForExit(30s) ? 0 : Fail("the program did not end");
   }
 
   HWND bar = tarvello::testing::FindControl(window, "mpRecorder");

@@ -47,9 +47,13 @@ void Click(HWND control) {
 }
 
 void ClickBar(HWND bar, Bar button) {
-  // The buttons share their border lines.
+  // The buttons share their border lines. The bar is laid out at kWidth x
+  // kHeight at 96 DPI and scaled with the display: the point is scaled with it.
   constexpr int kPitch = MediaPlayerBar::kButtonWidth - 1;
-  ClickAt(bar, static_cast<int>(button) * kPitch + kPitch / 2, MediaPlayerBar::kHeight / 2);
+  RECT client{};
+  GetClientRect(bar, &client);
+  ClickAt(bar, MulDiv(static_cast<int>(button) * kPitch + kPitch / 2, client.right, MediaPlayerBar::kWidth),
+          client.bottom / 2);
 }
 
 void PressKey(HWND window, WPARAM virtualKey) {

@@ -1,0 +1,334 @@
+#include "ui/accessible.h"
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <atomic>
+
+namespace tarvello::ui {
+
+namespace {
+
+// MinGW's IID_IAccessible from liboleacc is an import thunk, not the GUID.
+constexpr GUID kIidAccessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// COM for the marshalling of the objects, started at the first request.
+class ComForAccessibility {
+public:
+  ComForAccessibility() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ComForAccessibility(const ComForAccessibility &) = delete;
+  ComForAccessibility &operator=(const ComForAccessibility &) = delete;
+  ~ComForAccessibility() {
+    if (initialized_) {
+      CoUninitialize();
+    }
+  }
+
+private:
+  bool initialized_;
+};
+
+HRESULT Text(const std::wstring &text, BSTR *out) {
+  if (out == nullptr) {
+    return E_INVALIDARG;
+  }
+  *out = nullptr;
+  if (text.empty()) {
+    return S_FALSE;
+  }
+  *out = SysAllocString(text.c_str());
+  return *out != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+void SetChild(VARIANT *out, long child) {
+  out->vt = VT_I4;
+  out->lVal = child;
+}
+
+} // namespace
+
+// COM interfaces have no virtual destructor: objects go through Release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class AccessibleObject final : public IAccessible {
+public:
+  AccessibleObject(HWND window, AccessibleSource &source) : window_(window), source_(&source) {}
+  AccessibleObject(const AccessibleObject &) = delete;
+  AccessibleObject &operator=(const AccessibleObject &) = delete;
+  ~AccessibleObject() = default;
+
+  void Disconnect() { source_ = nullptr; }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
+    if (out == nullptr) {
+      return E_POINTER;
+    }
+    if (IsEqualIID(iid, __uuidof(IUnknown)) || IsEqualIID(iid, __uuidof(IDispatch)) ||
+        IsEqualIID(iid, kIidAccessible)) {
+      *out = static_cast<IAccessible *>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) {
+      delete this; // the one place an object of ours deletes itself: COM's reference count
+    }
+    return left;
+  }
+
+  // IDispatch: no type information; screen readers call IAccessible directly.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
+    if (count == nullptr) {
+      return E_INVALIDARG;
+    }
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *,
+                                   UINT *) override {
+    return E_NOTIMPL;
+  }
+
+  // IAccessible
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override {
+    if (parent == nullptr) {
+      return E_INVALIDARG;
+    }
+    *parent = nullptr;
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    return CreateStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
+                                     reinterpret_cast<void **>(parent));
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long *count) override {
+    if (count == nullptr) {
+      return E_INVALIDARG;
+    }
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    *count = source_->AccessibleParts();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch **out) override {
+    if (out == nullptr) {
+      return E_INVALIDARG;
+    }
+    *out = nullptr;
+    // The parts are simple elements, no objects of their own.
+    return PartOf(child) > 0 ? S_FALSE : E_INVALIDARG;
+  }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR *name) override {
+    return Describe(child, [&](const AccessiblePart &part) { return Text(part.name, name); });
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override {
+    return Describe(child, [&](const AccessiblePart &) { return Text(L"", value); });
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override {
+    return Describe(child, [&](const AccessiblePart &) { return Text(L"", description); });
+  }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT *role) override {
+    if (role == nullptr) {
+      return E_INVALIDARG;
+    }
+    return Describe(child, [&](const AccessiblePart &part) {
+      SetChild(role, part.role);
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT *state) override {
+    if (state == nullptr) {
+      return E_INVALIDARG;
+    }
+    return Describe(child, [&](const AccessiblePart &part) {
+      SetChild(state, part.state);
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR *help) override {
+    return Describe(child, [&](const AccessiblePart &) { return Text(L"", help); });
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR *file, VARIANT, long *topic) override {
+    if (file != nullptr) {
+      *file = nullptr;
+    }
+    if (topic != nullptr) {
+      *topic = 0;
+    }
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR *shortcut) override {
+    return Describe(child, [&](const AccessiblePart &) { return Text(L"", shortcut); });
+  }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override {
+    if (focus == nullptr) {
+      return E_INVALIDARG;
+    }
+    focus->vt = VT_EMPTY;
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    if (const int part = source_->FocusedPart(); part >= 0) {
+      SetChild(focus, part);
+      return S_OK;
+    }
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT *selection) override {
+    if (selection != nullptr) {
+      selection->vt = VT_EMPTY;
+    }
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR *action) override {
+    return Describe(child, [&](const AccessiblePart &part) { return Text(part.defaultAction, action); });
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(long, VARIANT) override { return DISP_E_MEMBERNOTFOUND; }
+  HRESULT STDMETHODCALLTYPE accLocation(long *left, long *top, long *width, long *height,
+                                        VARIANT child) override {
+    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) {
+      return E_INVALIDARG;
+    }
+    return Describe(child, [&](const AccessiblePart &part) {
+      POINT corner{part.bounds.left, part.bounds.top};
+      ClientToScreen(window_, &corner);
+      *left = corner.x;
+      *top = corner.y;
+      *width = part.bounds.right - part.bounds.left;
+      *height = part.bounds.bottom - part.bounds.top;
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override {
+    if (end == nullptr) {
+      return E_INVALIDARG;
+    }
+    end->vt = VT_EMPTY;
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    const int from = PartOf(start);
+    const int parts = source_->AccessibleParts();
+    if (from < 0) {
+      return E_INVALIDARG;
+    }
+    int to = -1;
+    switch (direction) {
+    case NAVDIR_FIRSTCHILD:
+      to = from == 0 && parts > 0 ? 1 : -1;
+      break;
+    case NAVDIR_LASTCHILD:
+      to = from == 0 && parts > 0 ? parts : -1;
+      break;
+    case NAVDIR_NEXT:
+    case NAVDIR_RIGHT:
+      to = from > 0 && from < parts ? from + 1 : -1;
+      break;
+    case NAVDIR_PREVIOUS:
+    case NAVDIR_LEFT:
+      to = from > 1 ? from - 1 : -1;
+      break;
+    default:
+      break;
+    }
+    if (to < 0) {
+      return S_FALSE;
+    }
+    SetChild(end, to);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *child) override {
+    if (child == nullptr) {
+      return E_INVALIDARG;
+    }
+    child->vt = VT_EMPTY;
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    POINT at{x, y};
+    ScreenToClient(window_, &at);
+    for (int part = source_->AccessibleParts(); part >= 0; --part) {
+      const RECT bounds = source_->DescribePart(part).bounds;
+      if (PtInRect(&bounds, at) != FALSE) {
+        SetChild(child, part);
+        return S_OK;
+      }
+    }
+    return S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    const int part = PartOf(child);
+    if (part < 0) {
+      return E_INVALIDARG;
+    }
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    return source_->DoDefaultAction(part) ? S_OK : DISP_E_MEMBERNOTFOUND;
+  }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
+
+private:
+  [[nodiscard]] bool Alive() const { return source_ != nullptr && IsWindow(window_) != FALSE; }
+  // The part a child id names: 0 for the control itself, -1 for none of its parts.
+  [[nodiscard]] int PartOf(const VARIANT &child) const {
+    if (child.vt != VT_I4 || source_ == nullptr) {
+      return -1;
+    }
+    return child.lVal >= 0 && child.lVal <= source_->AccessibleParts() ? static_cast<int>(child.lVal) : -1;
+  }
+  template <typename Answer> HRESULT Describe(const VARIANT &child, Answer &&answer) {
+    if (!Alive()) {
+      return RPC_E_DISCONNECTED;
+    }
+    const int part = PartOf(child);
+    if (part < 0) {
+      return E_INVALIDARG;
+    }
+    return answer(source_->DescribePart(part));
+  }
+
+  HWND window_;
+  AccessibleSource *source_;
+  std::atomic<ULONG> references_{1};
+};
+#pragma GCC diagnostic pop
+
+AccessibleServer::~AccessibleServer() {
+  if (object_ != nullptr) {
+    object_->Disconnect();
+    object_->Release();
+  }
+}
+
+LRESULT AccessibleServer::Answer(HWND window, AccessibleSource &source, WPARAM wParam, LPARAM lParam) {
+  if (static_cast<LONG>(lParam) != OBJID_CLIENT) {
+    return 0;
+  }
+  static const ComForAccessibility com;
+  if (object_ == nullptr) {
+    object_ = new AccessibleObject(window, source); // NOLINT: COM's reference count owns it
+  }
+  return LresultFromObject(kIidAccessible, wParam, static_cast<IAccessible *>(object_));
+}
+
+void NotifyFocus(HWND window, int part) { NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, part); }
+
+void NotifyStateChange(HWND window, int part) {
+  NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, part);
+}
+
+} // namespace tarvello::ui

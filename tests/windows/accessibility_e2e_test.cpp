@@ -1,0 +1,280 @@
+// The real program as a screen reader reads it: each control window's
+// accessible object, taken through oleacc from another process, tells its
+// name, role and state, and its default action presses it. Recording a take
+// and saving it through those presses alone, with a tone playing into the test
+// sound card (with_tone.sh).
+#include "support/recorder_window_test.h"
+#include "win32/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tarvello::testing {
+namespace {
+
+// MinGW's IID_IAccessible from liboleacc is an import thunk, not the GUID.
+constexpr GUID kIidAccessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+// One accessible object, held for the test's use.
+class Accessible {
+public:
+  explicit Accessible(HWND window) {
+    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                               reinterpret_cast<void **>(&object_));
+  }
+  Accessible(const Accessible &) = delete;
+  Accessible &operator=(const Accessible &) = delete;
+  ~Accessible() {
+    if (object_ != nullptr) {
+      object_->Release();
+    }
+  }
+  [[nodiscard]] bool Found() const { return object_ != nullptr; }
+
+  std::string Name(long child = CHILDID_SELF) { return Text(&IAccessible::get_accName, child); }
+  std::string DefaultAction(long child = CHILDID_SELF) {
+    return Text(&IAccessible::get_accDefaultAction, child);
+  }
+  long Role(long child = CHILDID_SELF) { return Number(&IAccessible::get_accRole, child); }
+  long State(long child = CHILDID_SELF) { return Number(&IAccessible::get_accState, child); }
+  long ChildCount() {
+    long count = -1;
+    object_->get_accChildCount(&count);
+    return count;
+  }
+  HRESULT Press(long child = CHILDID_SELF) { return object_->accDoDefaultAction(Child(child)); }
+
+private:
+  static VARIANT Child(long child) {
+    VARIANT id{};
+    id.vt = VT_I4;
+    id.lVal = child;
+    return id;
+  }
+  std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR *), long child) {
+    BSTR text = nullptr;
+    if (FAILED((object_->*get)(Child(child), &text)) || text == nullptr) {
+      return "<none>";
+    }
+    std::string narrow = win32::Narrow(std::wstring(text, SysStringLen(text)));
+    SysFreeString(text);
+    return narrow;
+  }
+  long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT *), long child) {
+    VARIANT value{};
+    if (FAILED((object_->*get)(Child(child), &value)) || value.vt != VT_I4) {
+      return -1;
+    }
+    return value.lVal;
+  }
+  IAccessible *object_ = nullptr;
+};
+
+// The events a screen reader hears from the program: which object of which
+// window changed, while a hook of this thread listens.
+struct HeardEvent {
+  DWORD event;
+  HWND window;
+  LONG child;
+};
+std::vector<HeardEvent> g_heard;
+
+void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT) {
+    g_heard.push_back({event, window, child});
+  }
+}
+
+class EventListener {
+public:
+  explicit EventListener(DWORD processId)
+      : hook_(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_STATECHANGE, nullptr, Hear, processId, 0,
+                              WINEVENT_OUTOFCONTEXT)) {
+    g_heard.clear();
+  }
+  EventListener(const EventListener &) = delete;
+  EventListener &operator=(const EventListener &) = delete;
+  ~EventListener() {
+    if (hook_ != nullptr) {
+      UnhookWinEvent(hook_);
+    }
+  }
+  [[nodiscard]] bool Listening() const { return hook_ != nullptr; }
+  // Whether `event` for `child` of `window` came, after taking in what has come so far.
+  static bool Heard(DWORD event, HWND window, LONG child) {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+    return std::any_of(g_heard.begin(), g_heard.end(), [&](const HeardEvent &heard) {
+      return heard.event == event && heard.window == window && heard.child == child;
+    });
+  }
+
+private:
+  HWINEVENTHOOK hook_;
+};
+
+bool Unavailable(long state) { return state >= 0 && (state & STATE_SYSTEM_UNAVAILABLE) != 0; }
+
+constexpr long kPlay = 1;
+constexpr long kStop = 2;
+constexpr long kRecord = 3;
+
+struct ToolbarButton {
+  const char *name;
+  const char *hint;
+};
+constexpr ToolbarButton kToolbar[] = {{"btnsave", "Save current sound to file"},
+                                      {"btnprop", "Set recorder properties"},
+                                      {"SpeedButton2", "Show volume control"},
+                                      {"SpeedButton1", "About Tarvello"},
+                                      {"btnclose", "Close"}};
+
+class ScreenReader : public RecorderWindowTest {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    ResetSettings();
+    StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
+  }
+  void TearDown() override {
+    RecorderWindowTest::TearDown();
+    ResetSettings();
+    CoUninitialize();
+  }
+  // The bar's three buttons' unavailable states, as the bar's kBarEnabled* bits would say it.
+  int AvailableBarButtons(Accessible &player) {
+    return (Unavailable(player.State(kPlay)) ? 0 : kBarEnabledPlay) |
+           (Unavailable(player.State(kStop)) ? 0 : kBarEnabledStop) |
+           (Unavailable(player.State(kRecord)) ? 0 : kBarEnabledRecord);
+  }
+  // Save and properties follow the recorder; the other three are always available.
+  void ExpectToolbarStates(bool save, bool properties) {
+    for (const ToolbarButton &button : kToolbar) {
+      Accessible object(Control(button.name));
+      ASSERT_TRUE(object.Found()) << button.name;
+      const std::string name = button.name;
+      const bool enabled = name == "btnsave" ? save : name == "btnprop" ? properties : true;
+      EXPECT_EQ(Unavailable(object.State()), !enabled) << button.name;
+      EXPECT_EQ(Unavailable(object.State()), IsWindowEnabled(Control(button.name)) == FALSE) << button.name;
+    }
+  }
+};
+
+TEST_F(ScreenReader, EveryButtonIsFoundNamedAndReadAtRest) {
+  StartIn(L"screen-reader-rest");
+  for (const ToolbarButton &button : kToolbar) {
+    Accessible object(Control(button.name));
+    ASSERT_TRUE(object.Found()) << button.name;
+    EXPECT_EQ(object.Name(), button.hint);
+    EXPECT_EQ(object.Role(), ROLE_SYSTEM_PUSHBUTTON) << button.name;
+    EXPECT_EQ(object.DefaultAction(), "Press") << button.name;
+  }
+  ExpectToolbarStates(false, true);
+
+  Accessible player(bar);
+  ASSERT_TRUE(player.Found());
+  EXPECT_EQ(player.Role(), ROLE_SYSTEM_TOOLBAR);
+  ASSERT_EQ(player.ChildCount(), 3);
+  const char *const names[] = {"Play", "Stop", "Record"};
+  for (long child = kPlay; child <= kRecord; ++child) {
+    EXPECT_EQ(player.Name(child), names[child - 1]);
+    EXPECT_EQ(player.Role(child), ROLE_SYSTEM_PUSHBUTTON) << names[child - 1];
+    EXPECT_EQ(player.DefaultAction(child), "Press") << names[child - 1];
+  }
+  EXPECT_EQ(AvailableBarButtons(player), BarEnabled(bar));
+  EXPECT_EQ(AvailableBarButtons(player), kBarEnabledRecord);
+  // The bar has the window's focus: the focused state is on the button with the bar's focus.
+  const long focused = SendMessageW(bar, kGetBarFocus, 0, 0) + 1;
+  EXPECT_NE(player.State() & STATE_SYSTEM_FOCUSED, 0);
+  for (long child = kPlay; child <= kRecord; ++child) {
+    EXPECT_EQ((player.State(child) & STATE_SYSTEM_FOCUSED) != 0, child == focused) << names[child - 1];
+  }
+  // Right moves the bar's focus, and the reader sees it move and hears of it.
+  const EventListener listener(program->ProcessId());
+  PressKey(bar, VK_RIGHT);
+  EXPECT_TRUE(
+      WaitFor("the focus event", [&] { return EventListener::Heard(EVENT_OBJECT_FOCUS, bar, focused + 1); }));
+  EXPECT_NE(player.State(focused + 1) & STATE_SYSTEM_FOCUSED, 0);
+  EXPECT_EQ(player.State(focused) & STATE_SYSTEM_FOCUSED, 0);
+
+  Accessible display(Control("imeq"));
+  ASSERT_TRUE(display.Found());
+  EXPECT_EQ(display.Name(), "Activity display");
+  EXPECT_EQ(display.Role(), ROLE_SYSTEM_ANIMATION);
+
+  // A press on a disabled button does nothing, as a click does nothing there.
+  EXPECT_EQ(player.Press(kStop), S_OK);
+  EXPECT_EQ(player.Press(kPlay), S_OK);
+  program->Settle();
+  EXPECT_EQ(WindowText(status), L"STOPPED");
+  EXPECT_EQ(BarEnabled(bar), kBarEnabledRecord);
+
+  // A toolbar button's press does what its click does: the properties dialog opens.
+  Accessible properties(Control("btnprop"));
+  EXPECT_EQ(properties.Press(), S_OK);
+  HWND dialog = WaitForDialog(*program, L"Recording properties");
+  ASSERT_NE(dialog, nullptr);
+  session->CloseDialog(dialog, "btnCancel");
+}
+
+TEST_F(ScreenReader, RecordStopAndSavePressedThroughTheReaderGiveATakeWithTheTone) {
+  StartIn(L"screen-reader-take");
+  Accessible player(bar);
+  ASSERT_TRUE(player.Found());
+  const EventListener listener(program->ProcessId());
+  ASSERT_TRUE(listener.Listening());
+
+  EXPECT_EQ(player.Press(kRecord), S_OK);
+  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  program->Settle();
+  // A screen reader hears that Stop and Record changed state.
+  EXPECT_TRUE(WaitFor("the state change of Stop",
+                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kStop); }));
+  EXPECT_TRUE(WaitFor("the state change of Record",
+                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kRecord); }));
+  EXPECT_EQ(AvailableBarButtons(player), kBarEnabledStop);
+  ExpectToolbarStates(false, false);
+  const std::wstring recording = folder + L"recorder~temp~music.temp";
+  const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
+  ASSERT_TRUE(WaitFor("2 s of sound in the recording file",
+                      [&] { return CapturedSeconds(recording, preset4) >= 2.0; }));
+
+  EXPECT_EQ(player.Press(kStop), S_OK);
+  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  program->Settle();
+  EXPECT_EQ(AvailableBarButtons(player), kBarEnabledPlay | kBarEnabledRecord);
+  ExpectToolbarStates(true, true);
+  EXPECT_TRUE(WaitFor("the state change of Play",
+                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kPlay); }));
+  EXPECT_TRUE(WaitFor("the state change of the save button", [&] {
+    return EventListener::Heard(EVENT_OBJECT_STATECHANGE, Control("btnsave"), CHILDID_SELF);
+  }));
+
+  Accessible save(Control("btnsave"));
+  EXPECT_EQ(save.Press(), S_OK);
+  HWND dialog = WaitForDialog(*program, L"Save As");
+  ASSERT_NE(dialog, nullptr);
+  SaveDialogEnterName(dialog, folder + L"take");
+  HWND result = WaitForDialog(*program, L"File saved");
+  ASSERT_NE(result, nullptr);
+  PressDialogButton(result, "BitBtn1");
+  ASSERT_TRUE(WaitUntilClosed(result));
+
+  const auto take = ReadTake(folder + L"take.wav");
+  ASSERT_TRUE(take.has_value());
+  const auto tail = Tail(take->firstChannel, 22050, 0.5);
+  EXPECT_GT(Loudness(tail), 1000.0);
+  EXPECT_NEAR(DominantFrequency(tail, 22050), 440.0, 10.0);
+}
+
+} // namespace
+} // namespace tarvello::testing
