@@ -11,6 +11,7 @@ packages=(
   xvfb x11-utils procps imagemagick xdotool
   pulseaudio pulseaudio-utils sox
   clang-format nsis zip
+  wixl osslsigncode openssl zlib1g-dev unzip
 )
 
 missing=()

@@ -9,17 +9,54 @@
 #include "app/recorder/main_window.h"
 #include "app/startup_trace.h"
 #include "core/instance_name.h"
+#include "core/paths.h"
+#include "core/start_command.h"
 #include "ui/application.h"
 #include "win32/acl.h"
 #include "win32/app_paths.h"
 #include "win32/diag_log.h"
 #include "win32/error_report.h"
 #include "win32/instance_guard.h"
+#include "win32/product_list.h"
+#include "win32/unicode.h"
+#include "win32/virtual_store.h"
 
 #include <initializer_list>
 #include <memory>
 
 namespace tarvello::app {
+
+namespace {
+
+// Run by the uninstallers before they remove the program: takes away what the
+// program wrote outside the user's settings, which stay, as users expect.
+// Shows nothing; the exit code says whether the list could be updated.
+int Unregister() {
+  int code = 0;
+  try {
+    win32::UnregisterProduct("Tarvello");
+  } catch (const std::exception &) {
+    code = 1;
+  }
+  // What the program leaves beside itself: the marker, and the recording file of a run that crashed.
+  // Each only with a known folder: never a name alone, which would be looked for in the current folder.
+  // The running user's VirtualStore copies go too.
+  const std::string &programDir = win32::Paths().programDir;
+  const VirtualStore store = win32::ProgramFileStore();
+  for (const std::string &file :
+       {win32::MarkerFile(), programDir.empty() ? std::string() : TempRecordingFile(programDir)}) {
+    if (file.empty()) {
+      continue;
+    }
+    DeleteFileW(win32::Widen(file).c_str());
+    if (const auto copy = store.CopyOf(file)) {
+      DeleteFileW(win32::Widen(*copy).c_str());
+    }
+  }
+  return code;
+}
+
+} // namespace
 
 int RunProgram(HINSTANCE instance) {
   // The shared values first: the access values, then the folders.
@@ -29,6 +66,10 @@ int RunProgram(HINSTANCE instance) {
   win32::InitAppPaths();
   startup_trace::Step("four paths");
   win32::StartDiagnosticLog();
+
+  if (StartCommandOf(win32::Narrow(GetCommandLineW())) == StartCommand::Unregister) {
+    return Unregister();
+  }
 
   if (!win32::IsFirstInstance(kInstanceName)) {
     return 0;

@@ -3,6 +3,8 @@
 #include "core/paths.h"
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace tarvello {
 
@@ -52,6 +54,122 @@ void RegisterProduct(const ProductEntry &product, const ProductListContext &cont
     context.marker.RecordLastError(error.what());
   }
   context.files.OpenFileAccess(context.windowsDir + kProductListFile, AccessLevel::Modify);
+}
+
+} // namespace tarvello
+
+namespace tarvello {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// One line of the file, with its line end kept.
+struct ListLine {
+  std::string_view text; // as stored, line end included
+  std::string_view body; // without the line end
+};
+
+std::vector<ListLine> SplitLines(std::string_view text) {
+  std::vector<ListLine> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    std::string_view body = text.substr(0, end == std::string_view::npos ? text.size() : end);
+    if (!body.empty() && body.back() == '\r') {
+      body.remove_suffix(1);
+    }
+    lines.push_back({text.substr(0, length), body});
+    text.remove_prefix(length);
+  }
+  return lines;
+}
+
+// The section a header line opens, or nothing for any other line.
+std::optional<std::string_view> SectionOf(std::string_view body) {
+  const std::string_view line = Trimmed(body);
+  if (line.empty() || line.front() != '[') {
+    return std::nullopt;
+  }
+  const std::size_t close = line.find(']');
+  return Trimmed(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+}
+
+// The key of a key line; nothing for blank lines and comments.
+std::optional<std::string_view> KeyOf(std::string_view body) {
+  const std::string_view line = Trimmed(body);
+  if (line.empty() || line.front() == ';') {
+    return std::nullopt;
+  }
+  return Trimmed(line.substr(0, line.find('=')));
+}
+
+bool IsListingSection(std::string_view section) {
+  return SameTextAscii(section, "Software") || SameTextAscii(section, "HiddenSoftware") ||
+         SameTextAscii(section, "AllSoftware");
+}
+
+} // namespace
+
+std::string WithoutProduct(std::string_view listText, std::string_view name) {
+  // A UTF-8 byte-order mark stays in front of whatever follows it.
+  std::string result;
+  if (listText.starts_with(kUtf8Mark)) {
+    result = kUtf8Mark;
+    listText.remove_prefix(kUtf8Mark.size());
+  }
+  const std::string ownSection = "Software." + std::string(name);
+  const std::vector<ListLine> lines = SplitLines(listText);
+
+  // Section by section: the lines before the first header form a section of their own.
+  std::size_t at = 0;
+  while (at < lines.size()) {
+    const std::optional<std::string_view> section = SectionOf(lines[at].body);
+    std::size_t end = at + 1;
+    while (end < lines.size() && !SectionOf(lines[end].body)) {
+      ++end;
+    }
+    if (section && SameTextAscii(*section, ownSection)) {
+      at = end; // the product's own section goes whole
+      continue;
+    }
+    std::string kept;
+    bool removedKey = false;
+    bool keptKey = false;
+    for (std::size_t i = at; i < end; ++i) {
+      const std::optional<std::string_view> key = i == at && section ? std::nullopt : KeyOf(lines[i].body);
+      if (section && key && IsListingSection(*section) && SameTextAscii(*key, name)) {
+        removedKey = true;
+        continue;
+      }
+      keptKey = keptKey || key.has_value();
+      kept += lines[i].text;
+    }
+    // A listing section that this product alone was in goes with it.
+    if (!(removedKey && !keptKey)) {
+      result += kept;
+    }
+    at = end;
+  }
+  return result;
+}
+
+bool IsBlankList(std::string_view listText) {
+  for (const std::string_view mark : {kUtf8Mark, kUtf16LeMark}) {
+    if (listText.starts_with(mark)) {
+      listText.remove_prefix(mark.size());
+    }
+  }
+  // In UTF-16 every blank is one of these bytes followed by a zero byte.
+  return listText.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string_view::npos;
 }
 
 } // namespace tarvello

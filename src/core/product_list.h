@@ -6,6 +6,7 @@
 #include "core/profile.h"
 
 #include <string>
+#include <string_view>
 
 namespace tarvello {
 
@@ -56,5 +57,19 @@ struct ProductListContext {
 // there and is noted with RecordLastError, whose own failure passes on; then the
 // list file is opened to the users.
 void RegisterProduct(const ProductEntry &product, const ProductListContext &context);
+
+// The list file's text without the product's entries, for when the product is
+// removed from the machine: its key under "Software", "HiddenSoftware" and
+// "AllSoftware" and its section "Software." followed by its name. Names are
+// compared as the profile functions compare them (ASCII letters in either
+// case, spaces around them ignored). Every other line stays byte for byte; a
+// listing section that held only this product's key goes too. Text without the
+// product comes back unchanged.
+std::string WithoutProduct(std::string_view listText, std::string_view name);
+
+// Whether the file's bytes hold nothing but spaces and line ends (after a
+// byte-order mark, in UTF-8, UTF-16LE or the ANSI code page): a list with no
+// product left in it.
+bool IsBlankList(std::string_view listText);
 
 } // namespace tarvello

@@ -4,8 +4,14 @@
 #include "win32/app_paths.h"
 #include "win32/profile.h"
 #include "win32/unicode.h"
+#include "win32/virtual_store.h"
+
+#include "win32/handles.h"
 
 #include <windows.h>
+
+#include <cstring>
+#include <stdexcept>
 
 namespace tarvello::win32 {
 
@@ -41,6 +47,39 @@ template <typename Format> std::string Formatted(Format format) {
   return Narrow(text);
 }
 
+std::runtime_error FileError(const char *what, const std::wstring &path) {
+  return std::runtime_error(std::string(what) + " " + Narrow(path) + " (error " +
+                            std::to_string(GetLastError()) + ")");
+}
+
+std::string ReadBytes(const UniqueFile &file, const std::wstring &path) {
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  for (;;) {
+    if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
+      throw FileError("cannot read", path);
+    }
+    if (read == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, read);
+  }
+}
+
+// The list's text without the product, in the file's own encoding.
+std::string WithoutProductInEncoding(const std::string &bytes, const std::string &name) {
+  if (ProfileEncodingOf(bytes) != ProfileEncoding::Utf16Le) {
+    return WithoutProduct(bytes, name); // ANSI and UTF-8 agree with ASCII in every byte that counts
+  }
+  std::wstring wide((bytes.size() - kUtf16LeMark.size()) / sizeof(wchar_t), L'\0');
+  std::memcpy(wide.data(), bytes.data() + kUtf16LeMark.size(), wide.size() * sizeof(wchar_t));
+  const std::wstring rest = Widen(WithoutProduct(Narrow(wide), name));
+  std::string result(kUtf16LeMark);
+  result.append(reinterpret_cast<const char *>(rest.data()), rest.size() * sizeof(wchar_t));
+  return result;
+}
+
 } // namespace
 
 LocalDateTime Win32RegionalClock::Now() {
@@ -71,6 +110,53 @@ void RegisterProduct(const std::string &name, const std::string &version, const 
                              acceptPassword, acceptFilename, listApplication};
   tarvello::RegisterProduct(product, ProductListContext{Paths().programDir, Paths().windowsDir,
                                                         SystemProfile(), clock, ProgramMarker(), files});
+}
+
+namespace {
+
+void UnregisterProductIn(const std::wstring &path, const std::string &name) {
+  std::string bytes;
+  std::string rest;
+  {
+    // No one else writes the list while it is read and rewritten.
+    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+      if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND) {
+        return; // no list: nothing to take out
+      }
+      throw FileError("cannot open", path);
+    }
+    bytes = ReadBytes(file, path);
+    rest = WithoutProductInEncoding(bytes, name);
+    if (rest == bytes) {
+      return;
+    }
+    if (!IsBlankList(rest)) {
+      DWORD written = 0;
+      if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+          !WriteFile(file.Get(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
+          written != rest.size() || !SetEndOfFile(file.Get())) {
+        throw FileError("cannot write", path);
+      }
+      return;
+    }
+  }
+  // Nothing but this product was listed: the file goes.
+  if (!DeleteFileW(path.c_str())) {
+    throw FileError("cannot remove", path);
+  }
+}
+
+} // namespace
+
+void UnregisterProduct(const std::string &name) {
+  const std::string list = Paths().windowsDir + kProductListFile;
+  UnregisterProductIn(Widen(list), name);
+  // The running user's own copy, kept when the Windows folder refused their writes.
+  if (const auto copy = ProgramFileStore().CopyOf(list)) {
+    UnregisterProductIn(Widen(*copy), name);
+  }
 }
 
 } // namespace tarvello::win32

@@ -1,41 +1,19 @@
 // The release installer, as a user meets it: a silent install into Program
 // Files with a Start-menu shortcut and an entry among the installed programs,
-// the installed program starting and closing, and a silent uninstall that
-// leaves nothing of the installer behind.
-#include "support/program.h"
-#include "support/settings_registry.h"
-#include "win32/unicode.h"
+// the installed program recording and closing, a crash leaving its recording
+// file, and a silent uninstall that leaves nothing of Tarvello behind, while
+// another product's entries in the maker's shared list stay as they were.
+#include "installed_program.h"
 
 #include <gtest/gtest.h>
-
-#include <shlobj.h>
-
-#include <fstream>
-#include <iterator>
 
 namespace tarvello {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Exists;
 
 constexpr wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarvello";
-
-std::wstring KnownFolder(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  std::wstring result;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) {
-    result = path;
-  }
-  CoTaskMemFree(path);
-  return result;
-}
-
-bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string Bytes(const std::wstring &path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The REG_SZ value, or "<none>".
 std::wstring UninstallValue(const wchar_t *name) {
@@ -57,96 +35,69 @@ bool UninstallKeyExists() {
   return true;
 }
 
-// Runs a command line to its end; its exit code, or nothing after `timeout`.
-std::optional<DWORD> RunToEnd(const std::wstring &exe, const std::wstring &arguments,
-                              std::chrono::milliseconds timeout = 120s) {
-  std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
-    return std::nullopt;
-  }
-  CloseHandle(info.hThread);
-  const win32::UniqueHandle process(info.hProcess);
-  if (WaitForSingleObject(process.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Get(), 99);
-    return std::nullopt;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.Get(), &code);
-  return code;
-}
-
 class Installer : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_FALSE(programFiles.empty());
-    ASSERT_FALSE(startMenu.empty());
+    ASSERT_FALSE(places.folder.empty());
     RemoveLeftovers();
     ASSERT_TRUE(Exists(installer)) << win32::Narrow(installer);
+    testing::WriteTextFile(testing::ProductListPath(), testing::kOtherProductList);
   }
   // A failed run must not spoil the next one.
-  void TearDown() override { RemoveLeftovers(); }
+  void TearDown() override {
+    RemoveLeftovers();
+    DeleteFileW(testing::ProductListPath().c_str());
+  }
 
   void RemoveLeftovers() const {
-    for (const std::wstring &file : {exe, marker, uninstaller, shortcut}) {
+    for (const std::wstring &file :
+         {places.exe, places.marker, places.recording, uninstaller, places.shortcut}) {
       DeleteFileW(file.c_str());
     }
-    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(places.folder.c_str());
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKey);
   }
 
   const std::wstring installer = testing::UnixToWindowsPath(TARVELLO_INSTALLER_UNIX);
-  const std::wstring programFiles = KnownFolder(FOLDERID_ProgramFiles);
-  const std::wstring startMenu = KnownFolder(FOLDERID_CommonPrograms);
-  const std::wstring folder = programFiles + L"\\Tarvello";
-  const std::wstring exe = folder + L"\\Tarvello.exe";
-  const std::wstring marker = folder + L"\\Tarvello.qo";
-  const std::wstring uninstaller = folder + L"\\Uninstall.exe";
-  const std::wstring shortcut = startMenu + L"\\Tarvello.lnk";
+  const testing::InstalledPlaces places;
+  const std::wstring uninstaller = places.folder + L"\\Uninstall.exe";
 };
 
 TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
-  ASSERT_FALSE(Exists(folder));
-  ASSERT_EQ(RunToEnd(installer, L"/S"), 0u);
+  ASSERT_FALSE(Exists(places.folder));
+  ASSERT_EQ(testing::RunToEnd(installer, L"/S"), 0u);
 
   // The program as built, the uninstaller, the shortcut and the entry among the installed programs.
-  EXPECT_EQ(Bytes(exe), Bytes(testing::BuiltProgramPath()));
+  EXPECT_EQ(testing::ReadWholeFile(places.exe), testing::ReadWholeFile(testing::BuiltProgramPath()));
   EXPECT_TRUE(Exists(uninstaller));
-  EXPECT_TRUE(Exists(shortcut)) << win32::Narrow(shortcut);
+  EXPECT_EQ(testing::IconImages(uninstaller), testing::IconImages(places.exe)) << "the uninstaller's icon";
+  EXPECT_TRUE(Exists(places.shortcut)) << win32::Narrow(places.shortcut);
   EXPECT_EQ(UninstallValue(L"DisplayName"), L"Tarvello");
   EXPECT_EQ(UninstallValue(L"DisplayVersion"), L"" TARVELLO_VERSION);
   EXPECT_EQ(UninstallValue(L"Publisher"), L"Quenlow Software");
-  EXPECT_EQ(UninstallValue(L"InstallLocation"), folder);
+  EXPECT_EQ(UninstallValue(L"InstallLocation"), places.folder);
   EXPECT_EQ(UninstallValue(L"UninstallString"), L"\"" + uninstaller + L"\"");
-  EXPECT_EQ(UninstallValue(L"DisplayIcon"), exe);
+  EXPECT_EQ(UninstallValue(L"DisplayIcon"), places.exe);
+  // The size shown is what the installed files take, in KiB.
+  const auto entries = testing::TarvelloEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  const std::uint64_t installedBytes = testing::FileSize(places.exe) + testing::FileSize(uninstaller);
+  const auto size = entries.front().Number(L"EstimatedSize");
+  ASSERT_TRUE(size.has_value());
+  EXPECT_NEAR(static_cast<double>(*size), static_cast<double>(installedBytes) / 1024, 1.0);
 
-  {
-    // The installed program starts, shows its window and closes.
-    testing::ResetSettings();
-    testing::RunningProgram program(exe);
-    HWND window = program.WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(program.WaitForExit(30s), 0u);
-  }
+  testing::RecordWithInstalledProgramAndLeaveACrashBehind(places);
 
   // Run in place (_?=), the uninstaller ends only when it is done; it cannot
   // remove itself while it runs, which its usual copy in the temp folder does.
-  ASSERT_EQ(RunToEnd(uninstaller, L"/S _?=" + folder), 0u);
-  EXPECT_FALSE(Exists(exe));
-  EXPECT_FALSE(Exists(marker));
-  EXPECT_FALSE(Exists(shortcut));
+  ASSERT_EQ(testing::RunToEnd(uninstaller, L"/S _?=" + places.folder), 0u);
   EXPECT_FALSE(UninstallKeyExists());
-  DeleteFileW(uninstaller.c_str());
-  // Nothing else is left in the folder: it can go.
-  if (Exists(folder)) {
-    EXPECT_TRUE(RemoveDirectoryW(folder.c_str())) << "left in the program folder after uninstalling";
+  ASSERT_TRUE(DeleteFileW(uninstaller.c_str()));
+  // Only the uninstaller itself was left, which the usual run removes: the folder can go.
+  if (Exists(places.folder)) {
+    EXPECT_TRUE(RemoveDirectoryW(places.folder.c_str())) << "left in the program folder after uninstalling";
   }
-  EXPECT_FALSE(Exists(folder));
+  testing::ExpectNothingLeft(places, testing::kOtherProductList);
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// The Windows Installer package, as an administrator deploys it: a silent
+// per-machine install with msiexec, the installed program recording and
+// closing, a crash leaving its recording file, and a silent removal that
+// leaves nothing of Tarvello behind while another product's entries in the
+// maker's shared list stay as they were; and a newer version's package
+// replacing the installed one.
+#include "installed_program.h"
+
+#include <gtest/gtest.h>
+
+#include <msi.h>
+#include <msiquery.h>
+
+namespace tarvello {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Exists;
+
+std::wstring Msiexec() {
+  wchar_t folder[MAX_PATH] = {};
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder) + L"\\msiexec.exe";
+}
+
+std::optional<DWORD> Msiexec(const std::wstring &action, const std::wstring &package) {
+  return testing::RunToEnd(Msiexec(), action + L" \"" + package + L"\" /qn");
+}
+
+// The installed products' code for Tarvello's upgrade code; "" when none is installed.
+std::wstring InstalledProductCode() {
+  wchar_t code[39] = {};
+  if (MsiEnumRelatedProductsW(L"{ECCC7FE2-A23C-4328-9122-2027C9F78AB8}", 0, 0, code) != ERROR_SUCCESS) {
+    return {};
+  }
+  return code;
+}
+
+std::wstring ProductInfo(const std::wstring &code, const wchar_t *property) {
+  wchar_t value[1024] = {};
+  DWORD size = 1024;
+  if (MsiGetProductInfoW(code.c_str(), property, value, &size) != ERROR_SUCCESS) {
+    return L"<none>";
+  }
+  return value;
+}
+
+// The size that the package gives the program file: what Windows Installer
+// adds up as the installed size.
+std::optional<std::uint64_t> PackagedProgramSize(const std::wstring &package) {
+  MSIHANDLE database = 0;
+  if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::uint64_t> size;
+  MSIHANDLE view = 0;
+  if (MsiDatabaseOpenViewW(database, L"SELECT `FileSize` FROM `File` WHERE `FileName` = 'Tarvello.exe'",
+                           &view) == ERROR_SUCCESS &&
+      MsiViewExecute(view, 0) == ERROR_SUCCESS) {
+    MSIHANDLE record = 0;
+    if (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+      size = static_cast<std::uint64_t>(MsiRecordGetInteger(record, 1));
+      MsiCloseHandle(record);
+    }
+  }
+  if (view != 0) {
+    MsiCloseHandle(view);
+  }
+  MsiCloseHandle(database);
+  return size;
+}
+
+bool ShortcutExists(const testing::InstalledPlaces &places) {
+  return Exists(places.shortcut) || Exists(places.userShortcut);
+}
+
+class Msi : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Exists(package)) << win32::Narrow(package);
+    ASSERT_TRUE(Exists(nextPackage)) << win32::Narrow(nextPackage);
+    ASSERT_TRUE(testing::TarvelloEntries().empty()) << "Tarvello is installed already";
+    ASSERT_FALSE(Exists(places.folder));
+    testing::WriteTextFile(testing::ProductListPath(), testing::kOtherProductList);
+  }
+  // A failed run must not spoil the next one.
+  void TearDown() override {
+    for (const std::wstring &candidate : {nextPackage, package}) {
+      if (!testing::TarvelloEntries().empty()) {
+        Msiexec(L"/x", candidate);
+      }
+    }
+    testing::RemoveTree(places.folder);
+    DeleteFileW(places.shortcut.c_str());
+    DeleteFileW(places.userShortcut.c_str());
+    DeleteFileW(testing::ProductListPath().c_str());
+  }
+
+  const std::wstring package = testing::UnixToWindowsPath(TARVELLO_MSI_UNIX);
+  const std::wstring nextPackage = testing::UnixToWindowsPath(TARVELLO_NEXT_MSI_UNIX);
+  const testing::InstalledPlaces places;
+};
+
+TEST_F(Msi, InstallsRunsAndIsRemovedWithoutATrace) {
+  ASSERT_EQ(Msiexec(L"/i", package), 0u);
+
+  EXPECT_EQ(testing::ReadWholeFile(places.exe), testing::ReadWholeFile(testing::BuiltProgramPath()));
+  EXPECT_TRUE(ShortcutExists(places));
+  const auto entries = testing::TarvelloEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  const testing::InstalledEntry &entry = entries.front();
+  EXPECT_EQ(entry.Text(L"DisplayVersion"), L"" TARVELLO_VERSION);
+  EXPECT_EQ(entry.Text(L"Publisher"), L"Quenlow Software");
+  EXPECT_EQ(entry.Text(L"InstallLocation"), places.folder + L"\\");
+  // The icon of the entry is the program's own: Windows Installer keeps a copy
+  // of the package's product icon (Windows also names it as DisplayIcon).
+  const std::wstring code = InstalledProductCode();
+  ASSERT_EQ(code, entry.key);
+  const std::wstring icon = ProductInfo(code, INSTALLPROPERTY_PRODUCTICON);
+  EXPECT_TRUE(testing::ReadWholeFile(icon) ==
+              testing::ReadWholeFile(testing::UnixToWindowsPath(TARVELLO_ICON_UNIX)))
+      << "the product icon " << win32::Narrow(icon) << " is not the program's icon";
+  // The size: Windows Installer adds up the package's file sizes into the
+  // entry's EstimatedSize (Wine's writes 0 there); the package gives the
+  // program's real size.
+  EXPECT_EQ(PackagedProgramSize(package), testing::FileSize(places.exe));
+
+  testing::RecordWithInstalledProgramAndLeaveACrashBehind(places);
+
+  ASSERT_EQ(Msiexec(L"/x", package), 0u);
+  testing::ExpectNothingLeft(places, testing::kOtherProductList);
+}
+
+TEST_F(Msi, ANewerVersionReplacesTheInstalledOne) {
+  ASSERT_EQ(Msiexec(L"/i", package), 0u);
+  ASSERT_EQ(testing::TarvelloEntries().size(), 1u);
+  const std::wstring firstCode = testing::TarvelloEntries().front().key;
+  {
+    // A run lists the program, marks its folder and stores the settings.
+    testing::RunningProgram program(places.exe);
+    HWND main = program.WaitForWindow(L"TForm1");
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(program.WaitForExit(testing::kPatience), 0u);
+  }
+
+  ASSERT_EQ(Msiexec(L"/i", nextPackage), 0u);
+  const auto entries = testing::TarvelloEntries();
+  ASSERT_EQ(entries.size(), 1u) << "both versions are listed";
+  EXPECT_EQ(entries.front().Text(L"DisplayVersion"), L"" TARVELLO_NEXT_VERSION);
+  EXPECT_NE(entries.front().key, firstCode) << "the newer version has a product code of its own";
+  EXPECT_TRUE(Exists(places.exe)) << "replacing the older version took the program away";
+  EXPECT_TRUE(ShortcutExists(places));
+
+  ASSERT_EQ(Msiexec(L"/x", nextPackage), 0u);
+  testing::ExpectNothingLeft(places, testing::kOtherProductList);
+}
+
+} // namespace
+} // namespace tarvello
