@@ -23,6 +23,14 @@
 
 namespace tarvello::testing {
 
+inline void ReleaseResourceModule(HMODULE module) { FreeLibrary(module); }
+// A file opened for its resources only.
+using UniqueModule = win32::UniqueResource<HMODULE, ReleaseResourceModule>;
+inline UniqueModule OpenResources(const std::wstring &file) {
+  return UniqueModule(
+      LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+}
+
 inline constexpr wchar_t kUninstallRoot[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 inline std::wstring KnownFolder(REFKNOWNFOLDERID id) {
@@ -82,11 +90,11 @@ inline void PrintTo(const IconImage &image, std::ostream *out) {
 
 inline std::vector<IconImage> IconImages(const std::wstring &file) {
   std::vector<IconImage> images;
-  HMODULE module =
-      LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (module == nullptr) {
+  const UniqueModule resources = OpenResources(file);
+  if (!resources) {
     return images;
   }
+  HMODULE module = resources.Get();
   struct Search {
     std::wstring name;
     WORD id = 0;
@@ -117,7 +125,6 @@ inline std::vector<IconImage> IconImages(const std::wstring &file) {
     HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
     images.push_back({byte(0) == 0 ? 256 : byte(0), image != nullptr ? bytesOf(image) : std::string()});
   }
-  FreeLibrary(module);
   return images;
 }
 

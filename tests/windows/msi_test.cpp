@@ -45,29 +45,28 @@ std::wstring ProductInfo(const std::wstring &code, const wchar_t *property) {
   return value;
 }
 
+void CloseMsi(MSIHANDLE handle) { MsiCloseHandle(handle); }
+MSIHANDLE NoMsi() { return 0; }
+using UniqueMsi = win32::UniqueResource<MSIHANDLE, CloseMsi, NoMsi>;
+
 // The size that the package gives the program file: what Windows Installer
 // adds up as the installed size.
 std::optional<std::uint64_t> PackagedProgramSize(const std::wstring &package) {
-  MSIHANDLE database = 0;
-  if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) {
+  MSIHANDLE handle = 0;
+  if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &handle) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  std::optional<std::uint64_t> size;
-  MSIHANDLE view = 0;
-  if (MsiDatabaseOpenViewW(database, L"SELECT `FileSize` FROM `File` WHERE `FileName` = 'Tarvello.exe'",
-                           &view) == ERROR_SUCCESS &&
-      MsiViewExecute(view, 0) == ERROR_SUCCESS) {
-    MSIHANDLE record = 0;
-    if (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
-      size = static_cast<std::uint64_t>(MsiRecordGetInteger(record, 1));
-      MsiCloseHandle(record);
-    }
+  const UniqueMsi database(handle);
+  if (MsiDatabaseOpenViewW(database.Get(), L"SELECT `FileSize` FROM `File` WHERE `FileName` = 'Tarvello.exe'",
+                           &handle) != ERROR_SUCCESS) {
+    return std::nullopt;
   }
-  if (view != 0) {
-    MsiCloseHandle(view);
+  const UniqueMsi view(handle);
+  if (MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.Get(), &handle) != ERROR_SUCCESS) {
+    return std::nullopt;
   }
-  MsiCloseHandle(database);
-  return size;
+  const UniqueMsi record(handle);
+  return static_cast<std::uint64_t>(MsiRecordGetInteger(record.Get(), 1));
 }
 
 bool ShortcutExists(const testing::InstalledPlaces &places) {

@@ -13,17 +13,13 @@ namespace {
 using testing::IconImage;
 
 std::string ManifestText(const std::wstring &file) {
-  HMODULE module =
-      LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (module == nullptr) {
-    return {};
-  }
+  const testing::UniqueModule module = testing::OpenResources(file);
   std::string text;
-  if (HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
-    const auto *data = static_cast<const char *>(LockResource(LoadResource(module, resource)));
-    text.assign(data, SizeofResource(module, resource));
+  if (HRSRC resource =
+          module ? FindResourceW(module.Get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)) : nullptr) {
+    const auto *data = static_cast<const char *>(LockResource(LoadResource(module.Get(), resource)));
+    text.assign(data, SizeofResource(module.Get(), resource));
   }
-  FreeLibrary(module);
   return text;
 }
 
