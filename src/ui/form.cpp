@@ -205,7 +205,9 @@ void Form::ApplyDpi(UINT dpi) {
   AdjustFrameForDpi(frame, StyleOf(spec_), ExStyleOf(spec_), dpi);
   SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(Handle(), nullptr, TRUE);
+  // Every control paints anew at its new size, also those whose size grew from
+  // the corner that stays.
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Form::SetCaption(const std::string &caption) {

@@ -239,14 +239,14 @@ void MediaPlayer::NotifyChanges() {
     return;
   }
   const BarButtons enabled = bar_->Enabled();
-  if (notifiedEnabled_ != enabled) {
+  if (notifiedEnabled_ && *notifiedEnabled_ != enabled) {
     for (const BarButton button : kBarButtons) {
-      if (!notifiedEnabled_ || notifiedEnabled_->Has(button) != enabled.Has(button)) {
+      if (notifiedEnabled_->Has(button) != enabled.Has(button)) {
         NotifyStateChange(Handle(), IndexOf(button) + 1);
       }
     }
-    notifiedEnabled_ = enabled;
   }
+  notifiedEnabled_ = enabled; // the first state is what a reader finds, not a change
   if (GetFocus() == Handle() && notifiedFocus_ != bar_->Focused()) {
     notifiedFocus_ = bar_->Focused();
     NotifyFocus(Handle(), IndexOf(bar_->Focused()) + 1);
