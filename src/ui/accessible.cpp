@@ -4,6 +4,7 @@
 #include <oleacc.h>
 
 #include <atomic>
+#include <memory>
 
 namespace tarvello::ui {
 
@@ -78,7 +79,8 @@ public:
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
     if (left == 0) {
-      delete this; // the one place an object of ours deletes itself: COM's reference count
+      // The last reference ends the object: COM's count is its owner.
+      const std::unique_ptr<AccessibleObject> last{this};
     }
     return left;
   }
@@ -320,7 +322,8 @@ LRESULT AccessibleServer::Answer(HWND window, AccessibleSource &source, WPARAM w
   }
   static const ComForAccessibility com;
   if (object_ == nullptr) {
-    object_ = new AccessibleObject(window, source); // NOLINT: COM's reference count owns it
+    // From here on COM's reference count owns the object; Release ends it.
+    object_ = std::make_unique<AccessibleObject>(window, source).release();
   }
   return LresultFromObject(kIidAccessible, wParam, static_cast<IAccessible *>(object_));
 }
