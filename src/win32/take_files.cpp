@@ -1,6 +1,7 @@
 #include "win32/take_files.h"
 
 #include "core/diag_log.h"
+#include "core/errors.h"
 #include "core/paths.h"
 #include "core/wave/wave_file.h"
 #include "win32/app_paths.h"
@@ -90,6 +91,10 @@ struct Look {
 
 // What the file at `path` holds, read without writing.
 Look LookAtFile(const std::string &path) {
+  const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {FileState::TemplateOnly}; // a folder in its place holds no take; writing there fails
+  }
   const UniqueFile file = OpenForReading(path);
   if (!file) {
     const DWORD error = GetLastError();
@@ -315,14 +320,17 @@ FileResult Win32TakeFiles::WriteTemplate(const std::string &resourceName) {
   std::string raised;
   try {
     written = ExtractResourceToFile(resourceName, "music", original_, &code);
+  } catch (const EIniFileException &) {
+    throw; // the install marker that notes a failure cannot be written: as at any start-up step
   } catch (const std::exception &error) {
-    raised = error.what(); // the marker, or the file, could not be written
+    raised = error.what(); // the file was made but its bytes could not be written
   }
   SetPath(LocateFile(original_));
   if (written) {
     return {};
   }
   FileResult result = Failed(doing, code);
+  result.madeNotWritten = !raised.empty();
   if (result.cause.empty()) {
     result.cause = raised;
   }

@@ -123,7 +123,9 @@ bool TakeKeeper::ExtractResourceToFile(const std::string &name, const std::strin
     return written.ok; // written, or the rules keep the file (nothing failed)
   }
   Note(written);
-  if (atStart_) {
+  // A file that could not be made is noted in the install marker, never shown;
+  // one whose bytes could not be written (a full disk) is told plainly at start.
+  if (atStart_ && written.madeNotWritten) {
     // Nothing else is told at start: the window shows with Record alone.
     Tell(kTemplateCaption,
          "Tarvello cannot write its recording file in the folder " + FolderPart(owner_.Path()) + "\n" +

@@ -67,9 +67,10 @@ enum class SaveOutcome {
 
 struct FileResult {
   bool ok = true;
-  unsigned long code = 0; // the system's error code when not ok
-  std::string cause;      // the system's text for it
-  std::string doing;      // the step that failed, for the log (the caller notes it)
+  unsigned long code = 0;      // the system's error code when not ok
+  std::string cause;           // the system's text for it
+  std::string doing;           // the step that failed, for the log (the caller notes it)
+  bool madeNotWritten = false; // the file was made but its bytes could not all be written
 };
 
 struct SaveResult {
