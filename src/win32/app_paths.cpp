@@ -2,7 +2,6 @@
 
 #include "win32/handles.h"
 #include "win32/unicode.h"
-#include "win32/virtual_store.h"
 
 #include <windows.h>
 
@@ -67,7 +66,5 @@ AppPaths ComputeAppPaths() {
 void InitAppPaths() { g_paths = ComputeAppPaths(); }
 
 const AppPaths &Paths() { return g_paths; }
-
-std::string CurrentTempRecordingFile() { return LocateFile(TempRecordingFile(g_paths.programDir)); }
 
 } // namespace tarvello::win32

@@ -34,10 +34,6 @@ AppPaths ComputeAppPaths();
 void InitAppPaths();
 const AppPaths &Paths();
 
-// The file the wave device records into: ProgramDir + "recorder~temp~music.temp",
-// or the user's copy of it when the program folder refused to take it.
-std::string CurrentTempRecordingFile();
-
 // The full path of the running program, as the system reports it ("" when it
 // does not fit the classic path length).
 std::string ModuleFileName();

@@ -86,7 +86,7 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
                   .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                                     "name or a folder with a shorter path."}),
       keeper_(*this, recorder_, device_),
-      recorder_(device_, *this, *this, keeper_, fmmessage_, win32::CurrentTempRecordingFile()),
+      recorder_(device_, *this, *this, keeper_, fmmessage_, keeper_.RecordingFile()),
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {

@@ -48,6 +48,9 @@ public:
   // All three must outlive it; the recorder is only used once the window shows.
   TakeKeeper(TakeView &view, Recorder &recorder, WaveDevice &device);
 
+  // Where the recording file is kept; its owner resolves the path.
+  [[nodiscard]] std::string RecordingFile() const { return owner_.Path(); }
+
   // At start, before the first template: the leftover check. True when the
   // file stays as it is (the recorder then prepares nothing).
   bool OfferEarlierTake();
