@@ -2,8 +2,8 @@
 // Files with a Start-menu shortcut and an entry among the installed programs,
 // the installed program starting and closing, and a silent uninstall that
 // leaves nothing of the installer behind.
-#include "support/program.h"
 #include "support/settings_registry.h"
+#include "support/tarvello.h"
 #include "win32/unicode.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +125,9 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
 
   {
     // The installed program starts, shows its window and closes.
-    testing::ResetSettings();
-    testing::RunningProgram program(exe);
-    HWND window = program.WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(program.WaitForExit(30s), 0u);
+    testing::Tarvello program({.exe = exe});
+    ASSERT_NO_FATAL_FAILURE(program.Start());
+    ASSERT_NO_FATAL_FAILURE(program.Close());
   }
 
   // Run in place (_?=), the uninstaller ends only when it is done; it cannot
