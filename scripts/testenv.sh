@@ -35,10 +35,14 @@ source "$(dirname "$0")/testenv_parts.sh"
 # Every environment started under ENV_DIR: this one, and those of the test
 # programs (tests/windows/run_test.sh), also any left by a run that was killed.
 stop_all() {
-  local dir
+  local dir stoppers=()
+  # All at once: each waits for its Wine server to end its programs.
   for dir in "$env_dir"/programs/*/; do
-    [ -d "$dir" ] && stop_environment "${dir%/}"
+    [ -d "$dir" ] || continue
+    stop_environment "${dir%/}" &
+    stoppers+=($!)
   done
+  [ ${#stoppers[@]} -eq 0 ] || wait "${stoppers[@]}"
   # Wine's server and its programs first, while the display still exists.
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k >/dev/null 2>&1 || true
