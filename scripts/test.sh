@@ -21,7 +21,8 @@ set +e
 scripts/testenv.sh build/windows/testenv ctest --preset windows
 status=$?
 set -e
-restarts=$(cat build/windows/testenv/restarts 2>/dev/null | wc -l)
+restarts=0
+[ ! -f build/windows/testenv/restarts ] || restarts=$(wc -l <build/windows/testenv/restarts)
 echo "Wine restarts: $restarts"
 [ "$restarts" -eq 0 ] || sed 's/^/  restarted: /' build/windows/testenv/restarts
 exit "$status"
