@@ -53,7 +53,9 @@ foreach(name IN LISTS tarvello_test_programs)
       set(test "${suite}.${CMAKE_MATCH_1}")
       set(ctest_name "${name}.${test}")
       add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
-      set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}")
+      # One test of a program at a time: its tests share the program's environment.
+      set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
+                                                      RESOURCE_LOCK "${name}")
       if(test MATCHES "(^|\\.|/)DISABLED_")
         set_tests_properties("${ctest_name}" PROPERTIES DISABLED TRUE)
       endif()

@@ -26,13 +26,15 @@ run_once() {
   shift
   local start end status
   start=$(date +%s)
+  rm -f build/windows/testenv/restarts
   set +e
   scripts/testenv.sh build/windows/testenv ctest --preset windows "$@" >"build/windows/stress-$label.log" 2>&1
   status=$?
   set -e
   end=$(date +%s)
   echo "$label: $( ((status == 0)) && echo passed || echo FAILED) in $((end - start)) s" \
-       "($(grep -E 'tests passed|tests failed' "build/windows/stress-$label.log" | tail -n1))"
+       "($(grep -E 'tests passed|tests failed' "build/windows/stress-$label.log" | tail -n1);" \
+       "Wine restarts: $(cat build/windows/testenv/restarts 2>/dev/null | wc -l); load $(cut -d' ' -f1-3 /proc/loadavg))"
   ((status == 0)) || failed=1
 }
 

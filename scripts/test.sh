@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the portable code natively (with ASan and UBSan), the wave
 # device's threads under ThreadSanitizer, then the Windows-side and end-to-end
-# tests under Wine in a private test environment.
+# tests under Wine in private test environments, two programs at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,4 +13,16 @@ scripts/build.sh tsan
 ctest --preset tsan
 
 scripts/build.sh windows
+# The Windows-side programs run side by side (the preset's jobs), each in an
+# environment of its own. Wine's failed starts that run_test.sh made again are
+# listed in the test environment's "restarts" file: their number ends the output.
+rm -f build/windows/testenv/restarts
+set +e
 scripts/testenv.sh build/windows/testenv ctest --preset windows
+status=$?
+set -e
+restarts=0
+[ ! -f build/windows/testenv/restarts ] || restarts=$(wc -l <build/windows/testenv/restarts)
+echo "Wine restarts: $restarts"
+[ "$restarts" -eq 0 ] || sed 's/^/  restarted: /' build/windows/testenv/restarts
+exit "$status"

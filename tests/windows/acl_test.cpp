@@ -2,8 +2,8 @@
 // values, the install marker and the access list that opens a file to users.
 #include "core/errors.h"
 #include "core/product_list.h"
-#include "ini_file.h"
 #include "support/program.h"
+#include "support/tarvello.h"
 #include "win32/acl.h"
 #include "win32/app_paths.h"
 #include "win32/product_list.h"
@@ -52,7 +52,7 @@ TEST_F(ProfileFiles, ValuesComeBackAndMissingOnesGiveTheDefault) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(testing::SectionLines(*lines, "One"),
             (std::vector<IniLine>{{"One", "Key", "value"}, {"One", "Empty", ""}}));
-  EXPECT_NE(testing::ReadTextFile(folder + L"values.ini").find("\nEmpty=\r\n"), std::string::npos);
+  EXPECT_NE(testing::ReadWholeFile(folder + L"values.ini").find("\nEmpty=\r\n"), std::string::npos);
 }
 
 TEST_F(ProfileFiles, NamesOutsideTheAnsiCodePageWork) {
@@ -134,7 +134,7 @@ TEST_F(MarkerFile, AnErrorIsWrittenInTheTablesOrderAndAMarkLeavesIt) {
 }
 
 TEST_F(MarkerFile, OtherSectionsAndKeysStay) {
-  testing::WriteTextFile(markerPath, "[Other]\r\nKeep=this\r\n[Quenlow.Data]\r\nFlag=0\r\nExtra=x\r\n");
+  testing::WriteWholeFile(markerPath, "[Other]\r\nKeep=this\r\n[Quenlow.Data]\r\nFlag=0\r\nExtra=x\r\n");
   marker.MarkInstalled();
   EXPECT_EQ(Lines(), (std::vector<IniLine>{
                          {"Other", "Keep", "this"},
@@ -163,7 +163,7 @@ TEST_F(MarkerFile, ValidityOnDisk) {
   for (const auto &c : cases) {
     DeleteFileW(markerPath.c_str());
     if (c.content != nullptr) {
-      testing::WriteTextFile(markerPath, c.content);
+      testing::WriteWholeFile(markerPath, c.content);
     }
     EXPECT_EQ(marker.IsMarkerValid(), c.valid) << (c.content ? c.content : "(no file)");
     EXPECT_EQ(marker.NeedsAccessFixup(), !c.valid);
@@ -298,7 +298,7 @@ protected:
   void SetUp() override {
     folder = testing::MakeTestFolder(L"acl-access");
     file = folder + L"data.bin";
-    testing::WriteTextFile(file, "data");
+    testing::WriteWholeFile(file, "data");
   }
   std::wstring folder;
   std::wstring file;

@@ -1,7 +1,7 @@
 // Closing the real program when its settings cannot be saved: the "Record"
 // section refuses writes through a deny entry in its access list, the error is
 // reported once, and the program ends all the same.
-#include "e2e_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace tarvello {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Session;
+using testing::Tarvello;
 
 // While it lives, a deny entry for everyone keeps values from being set in the
 // section, or subkeys from being made; the old access list comes back afterwards.
@@ -93,25 +93,6 @@ private:
   bool refused_ = false;
 };
 
-// The program's visible message box with this caption (the main window has the
-// same caption, so the class tells them apart).
-HWND WaitForMessageBox(testing::RunningProgram &program, const std::wstring &caption) {
-  HWND found = nullptr;
-  testing::WaitUntil(
-      [&] {
-        for (HWND window : program.TopLevelWindows()) {
-          if (IsWindowVisible(window) && testing::ClassName(window) == L"#32770" &&
-              testing::WindowText(window) == caption) {
-            found = window;
-            return true;
-          }
-        }
-        return false;
-      },
-      20s);
-  return found;
-}
-
 class ClosingSaveFailure : public ::testing::Test {
 protected:
   void SetUp() override { testing::ResetSettings(); }
@@ -121,7 +102,7 @@ protected:
 TEST_F(ClosingSaveFailure, IsReportedOnceAndTheProgramEnds) {
   testing::WriteString(L"Record", L"Min", "7");
   testing::WriteString(L"Record", L"Sec", "0");
-  Session session(testing::FolderForThisTest(L"closing-save"));
+  Tarvello session{{.folder = testing::FolderForThisTest(L"closing-save"), .resetSettings = false}};
   {
     const RefusedWrites refused(L"Record");
     ASSERT_TRUE(refused.Refused());
@@ -129,12 +110,13 @@ TEST_F(ClosingSaveFailure, IsReportedOnceAndTheProgramEnds) {
     EXPECT_EQ(session.Text("lblmmin"), L"07");
 
     PostMessageW(session.Main(), WM_CLOSE, 0, 0);
-    HWND report = WaitForMessageBox(session.Program(), L"Tarvello");
+    // The main window has the same caption: Box looks at system boxes only.
+    HWND report = session.Box(L"Tarvello");
     ASSERT_NE(report, nullptr) << "no error report";
     EXPECT_EQ(testing::MessageBoxText(report), L"Failed to create key Record.");
     testing::AnswerMessageBox(report, IDOK);
     // A second report, or a window that stayed open, would keep the program running.
-    const auto code = session.Program().WaitForExit(20s);
+    const auto code = session.WaitForExit();
     ASSERT_TRUE(code.has_value()) << "still running after the report: "
                                   << ::testing::PrintToString(session.OtherVisibleWindows());
     EXPECT_EQ(*code, 0u);

@@ -3,7 +3,7 @@
 // shell's "open" of web addresses is caught for the test through the http
 // protocol's command, which then writes the address into the registry instead
 // of starting a browser.
-#include "e2e_session.h"
+#include "support/tarvello.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ControlText;
-using testing::Session;
+using testing::Tarvello;
 using testing::WindowText;
 
 constexpr wchar_t kHttpCommand[] = L"Software\\Classes\\http\\shell\\open\\command";
@@ -64,27 +64,23 @@ public:
   void Clear() { RegDeleteTreeW(HKEY_CURRENT_USER, kOpenedKey); }
 
   // The first address opened since the last Clear, once it has arrived.
-  std::optional<std::wstring> Wait() {
+  std::optional<std::wstring> Wait(Tarvello &app) {
     std::optional<std::wstring> address;
-    const bool arrived = testing::WaitUntil(
-        [&] {
-          const auto all = Now();
-          if (all.empty()) {
-            return false;
-          }
-          address = all.front();
-          return true;
-        },
-        testing::kPatience);
-    EXPECT_TRUE(arrived) << "waited " << testing::kPatience.count() / 1000 << " s for an address to open";
+    EXPECT_TRUE(app.WaitFor("an address to open", [&] {
+      const auto all = Now();
+      if (all.empty()) {
+        return false;
+      }
+      address = all.front();
+      return true;
+    }));
     return address;
   }
 
   // Every address opened since the last Clear, once the openings the program
   // has started have all ended.
-  std::vector<std::wstring> All() {
-    EXPECT_TRUE(testing::WaitUntil([] { return !OpeningRuns(); }, testing::kPatience))
-        << "an opening still runs";
+  std::vector<std::wstring> All(Tarvello &app) {
+    EXPECT_TRUE(app.WaitFor("the openings to end", [] { return !OpeningRuns(); }));
     return Now();
   }
 
@@ -130,22 +126,21 @@ private:
 
 // A click of the real mouse in the middle of a window: it lands on whatever
 // takes the mouse at that point of the screen.
-void MouseClick(HWND window) {
+void MouseClick(Tarvello &app, HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const POINT target{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   // Under Xvfb a motion from the pointer's old place can arrive after the move:
   // move again until the pointer is where it was sent.
-  const bool placed = testing::WaitUntil(
-      [&] {
+  const auto placed =
+      app.WaitFor("the pointer to stay at " + std::to_string(target.x) + "," + std::to_string(target.y), [&] {
         SetCursorPos(target.x, target.y);
         testing::Settle(window);
         POINT at{};
         GetCursorPos(&at);
         return at.x == target.x && at.y == target.y;
-      },
-      testing::kPatience);
-  ASSERT_TRUE(placed) << "the pointer does not stay at " << target.x << "," << target.y;
+      });
+  ASSERT_TRUE(placed);
   // Press and release carry the place too.
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
@@ -200,7 +195,7 @@ protected:
     EXPECT_TRUE(IsWindowEnabled(session.Main()));
   }
 
-  Session session{testing::FolderForThisTest(L"dialogs")};
+  Tarvello session{{.folder = testing::FolderForThisTest(L"dialogs"), .resetSettings = false}};
   OpenedAddresses opened;
 };
 
@@ -276,7 +271,7 @@ TEST_F(Dialogs, TheAboutBoxNamesProductVersionAuthorAndMaker) {
             HTCLIENT);
 
   testing::PressDialogButton(about, "OKButton");
-  ASSERT_TRUE(testing::WaitUntilClosed(about));
+  ASSERT_TRUE(session.WaitClosed(about));
   ExpectOnlyTheMainWindow();
 }
 
@@ -294,7 +289,7 @@ TEST_F(Dialogs, TheAboutBoxClosesWithOkEnterAndItsCloseBox) {
     HWND about = OpenAbout();
     ASSERT_NE(about, nullptr);
     way.close(about);
-    ASSERT_TRUE(testing::WaitUntilClosed(about));
+    ASSERT_TRUE(session.WaitClosed(about));
     ExpectOnlyTheMainWindow();
   }
 }
@@ -303,8 +298,8 @@ TEST_F(Dialogs, TheLinkOpensTheMakersHomePageAndTheBoxStaysOpen) {
   HWND about = OpenAbout();
   ASSERT_NE(about, nullptr);
   HWND link = testing::FindControl(about, "Label8");
-  MouseClick(link);
-  EXPECT_EQ(opened.Wait(), WindowText(link));
+  MouseClick(session, link);
+  EXPECT_EQ(opened.Wait(session), WindowText(link));
   session.Settle();
   EXPECT_TRUE(IsWindowVisible(about));
   EXPECT_TRUE(IsWindowEnabled(about));
@@ -312,12 +307,12 @@ TEST_F(Dialogs, TheLinkOpensTheMakersHomePageAndTheBoxStaysOpen) {
   // A click on a plain label opens nothing: once every opening has ended,
   // only the link's address, clicked after it, has been opened.
   opened.Clear();
-  MouseClick(testing::FindControl(about, "ProductName"));
-  MouseClick(link);
-  EXPECT_EQ(opened.Wait(), WindowText(link));
-  EXPECT_EQ(opened.All(), std::vector<std::wstring>{WindowText(link)});
+  MouseClick(session, testing::FindControl(about, "ProductName"));
+  MouseClick(session, link);
+  EXPECT_EQ(opened.Wait(session), WindowText(link));
+  EXPECT_EQ(opened.All(session), std::vector<std::wstring>{WindowText(link)});
   testing::PressDialogButton(about, "OKButton");
-  ASSERT_TRUE(testing::WaitUntilClosed(about));
+  ASSERT_TRUE(session.WaitClosed(about));
 }
 
 TEST_F(Dialogs, CheckForNewVersionOpensTheUpdatePageOnTheMakersSiteAndTheBoxStaysOpen) {
@@ -325,11 +320,11 @@ TEST_F(Dialogs, CheckForNewVersionOpensTheUpdatePageOnTheMakersSiteAndTheBoxStay
   ASSERT_NE(about, nullptr);
   testing::PressDialogButton(about, "BitBtn3");
   const std::wstring home = WindowText(testing::FindControl(about, "Label8"));
-  EXPECT_EQ(opened.Wait(), home + L"/update.php?sw=recorder&ver=" TARVELLO_UPDATE_VERSION);
+  EXPECT_EQ(opened.Wait(session), home + L"/update.php?sw=recorder&ver=" TARVELLO_UPDATE_VERSION);
   session.Settle();
   EXPECT_TRUE(IsWindowVisible(about));
   testing::AskToClose(about);
-  ASSERT_TRUE(testing::WaitUntilClosed(about));
+  ASSERT_TRUE(session.WaitClosed(about));
   ExpectOnlyTheMainWindow();
 }
 
@@ -389,8 +384,8 @@ TEST_F(Dialogs, TheInstructionsWindowHoldsTheGuideInSixParagraphs) {
   EXPECT_EQ(GetPixel(screen.Get(), area.right - 3, area.bottom - 3), GetSysColor(COLOR_BTNFACE));
 
   testing::PressDialogButton(instructions, "btnclose");
-  ASSERT_TRUE(testing::WaitUntilClosed(instructions));
-  ASSERT_TRUE(testing::WaitUntilClosed(about));
+  ASSERT_TRUE(session.WaitClosed(instructions));
+  ASSERT_TRUE(session.WaitClosed(about));
 }
 
 TEST_F(Dialogs, ClosingTheInstructionsClosesTheAboutBoxToo) {
@@ -408,8 +403,8 @@ TEST_F(Dialogs, ClosingTheInstructionsClosesTheAboutBoxToo) {
     HWND instructions = OpenInstructions(about);
     ASSERT_NE(instructions, nullptr);
     way.close(instructions);
-    ASSERT_TRUE(testing::WaitUntilClosed(instructions));
-    ASSERT_TRUE(testing::WaitUntilClosed(about));
+    ASSERT_TRUE(session.WaitClosed(instructions));
+    ASSERT_TRUE(session.WaitClosed(about));
     ExpectOnlyTheMainWindow();
   }
 }

@@ -1,7 +1,7 @@
 // Saving onto a disk that fills up during the copy (a small RAM disk mounted by
 // with_small_disk.sh): the save fails as a whole, an existing file keeps its
 // contents, nothing half-written stays, and the take can be saved once there is room.
-#include "save_session.h"
+#include "support/tarvello.h"
 
 #include "win32/handles.h"
 
@@ -14,8 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using testing::Contents;
+// The bytes of a file ("" when it cannot be read).
+std::string Contents(const std::wstring &path) { return testing::ReadWholeFile(path); }
 using testing::FolderEntries;
+using testing::Tarvello;
 
 unsigned long long FreeBytes(const std::wstring &folder) {
   ULARGE_INTEGER free{};
@@ -37,27 +39,26 @@ void WriteFiller(const std::wstring &path, unsigned long long bytes) {
   }
 }
 
-class FullDisk : public testing::SaveSession {};
+class FullDisk : public testing::E2eTest {};
 
 TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
-  const char *disk = std::getenv("TARVELLO_SMALL_DISK");
-  ASSERT_NE(disk, nullptr) << "run through with_small_disk.sh";
-  const std::wstring target = win32::Widen(disk) + L"takes\\";
+  const std::wstring disk = testing::Host::SmallDisk();
+  ASSERT_FALSE(disk.empty()) << "run through with_small_disk.sh";
+  const std::wstring target = disk + L"takes\\";
   ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
   for (const auto &name : FolderEntries(target)) {
     DeleteFileW((target + name).c_str());
   }
-  const std::vector<char> earlier(4000, 'e');
-  {
-    std::ofstream(std::filesystem::path(target + L"take.wav"), std::ios::binary).write(earlier.data(), 4000);
-  }
+  const std::string earlier(4000, 'e');
+  testing::WriteWholeFile(target + L"take.wav", earlier);
 
-  Start(L"full-disk-program");
-  RecordTake(3s);
+  Tarvello &app = Start({.folder = L"full-disk-program", .recordNotice = false});
+  const std::wstring tempFile = app.RecordingFile();
+  app.RecordTake(3.0);
   const auto takeBytes = Contents(tempFile).size();
   ASSERT_GT(takeBytes, 20000u);
   // Room for half the take.
-  const std::wstring filler = win32::Widen(disk) + L"filler";
+  const std::wstring filler = disk + L"filler";
   WriteFiller(filler, FreeBytes(target) - takeBytes / 2);
   ASSERT_LT(FreeBytes(target), takeBytes);
   const auto freeBefore = FreeBytes(target);
@@ -68,30 +69,30 @@ TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
   };
   for (const Case &c : {Case{L"take", true}, Case{L"new", false}}) {
     SCOPED_TRACE(win32::Narrow(c.typed));
-    HWND dialog = OpenSaveDialog();
+    HWND dialog = app.OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     testing::SaveDialogEnterName(dialog, target + c.typed);
     if (c.replaces) {
-      HWND question = WaitForBoxOwnedBy(dialog);
+      HWND question = app.BoxOwnedBy(dialog);
       ASSERT_NE(question, nullptr);
       testing::AnswerMessageBox(question, IDYES);
     }
-    ExpectResult(L"File error");
+    app.ConfirmResult(L"File error");
     EXPECT_EQ(Contents(target + L"take.wav"), earlier);
     EXPECT_EQ(FolderEntries(target), std::vector<std::wstring>{L"take.wav"});
     EXPECT_EQ(FreeBytes(target), freeBefore);
-    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(app.SaveEnabled());
   }
 
   // With room again, the same take replaces the earlier file.
   ASSERT_TRUE(DeleteFileW(filler.c_str()));
-  HWND dialog = OpenSaveDialog();
+  HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"take");
-  HWND question = WaitForBoxOwnedBy(dialog);
+  HWND question = app.BoxOwnedBy(dialog);
   ASSERT_NE(question, nullptr);
   testing::AnswerMessageBox(question, IDYES);
-  ExpectResult(L"File saved");
+  app.ConfirmResult(L"File saved");
   EXPECT_EQ(Contents(target + L"take.wav"), Contents(tempFile));
   EXPECT_EQ(FolderEntries(target), std::vector<std::wstring>{L"take.wav"});
 }

@@ -1,36 +1,25 @@
 // The sound server goes away in the middle of a recording: the test has a
 // PulseAudio server of its own (host_side.sh --own-sound-server) and stops it.
-#include "device_trouble.h"
-#include "support/settings_registry.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvello::testing {
 namespace {
 
-TEST(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame) {
-  ResetSettings();
-  StoreSetting(L"Record", L"Show", L"0");
-  const std::wstring folder = MakeTestFolder(L"input-stops");
-  const std::wstring file = folder + kRecordingFileName;
-  RunningProgram program(InstallProgramCopy(folder));
-  HWND window = MainWindowOf(program);
-  ASSERT_TRUE(ShowsUp(window));
-  HWND bar = FindControl(window, "mpRecorder");
-  ClickBar(bar, Bar::Record);
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const auto sizes = RecordingSizes(file);
-        return sizes && sizes->declared >= 1.5 * 88200;
-      },
-      60s));
-  ASSERT_TRUE(HostAction("stop-sound-server"));
+class InputStops : public E2eTest {};
 
-  ASSERT_NO_FATAL_FAILURE(ExpectStoppedKeepingTake(program, window, L"stopped delivering sound", 60s));
+TEST_F(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame) {
+  Tarvello &app = Start({.folder = L"input-stops", .recordNotice = false});
+  ASSERT_TRUE(app.Record());
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(1.5));
+  ASSERT_TRUE(Host::Do("stop-sound-server"));
 
-  const std::wstring target = folder + L"kept.wav";
-  ASSERT_TRUE(CloseSavingTakeAs(program, window, target));
-  EXPECT_TRUE(program.WaitForExit(20s).has_value());
+  ASSERT_NO_FATAL_FAILURE(app.ExpectStoppedKeepingTake(L"stopped delivering sound", 2 * kPatience));
+
+  const std::wstring target = app.Folder() + L"kept.wav";
+  ASSERT_TRUE(app.CloseSavingTakeAs(target));
+  EXPECT_TRUE(app.WaitForExit().has_value());
   ExpectToneTake(target, 1.5);
 }
 

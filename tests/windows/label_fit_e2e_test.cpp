@@ -1,14 +1,14 @@
 // Every fixed-size label of every window of the real program shows its whole
 // text: each label measures its text with the font it draws with, and that
 // must fit its box.
-#include "e2e_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvello {
 namespace {
 
-using testing::Session;
+using testing::Tarvello;
 
 using testing::kGetTextExtent;
 
@@ -27,7 +27,7 @@ std::vector<HWND> Labels(HWND window) {
 }
 
 // Checks the labels of all the program's windows; how many it checked.
-int ExpectAllLabelsFit(testing::RunningProgram &program) {
+int ExpectAllLabelsFit(Tarvello &program) {
   int checked = 0;
   for (HWND window : program.TopLevelWindows()) {
     for (HWND label : Labels(window)) {
@@ -45,7 +45,7 @@ int ExpectAllLabelsFit(testing::RunningProgram &program) {
 }
 
 // The hidden windows make their controls once the program is idle after the start.
-bool EveryWindowHasItsControls(testing::RunningProgram &program) {
+bool EveryWindowHasItsControls(Tarvello &program) {
   int made = 0;
   for (HWND window : program.TopLevelWindows()) {
     const std::wstring className = testing::ClassName(window);
@@ -62,20 +62,20 @@ bool EveryWindowHasItsControls(testing::RunningProgram &program) {
 TEST(LabelFit, EveryLabelOfEveryWindowShowsItsWholeText) {
   testing::ResetSettings();
   testing::WriteString(L"Record", L"Quality", "8"); // the longest quality text
-  Session session(testing::FolderForThisTest(L"label-fit"));
+  Tarvello session{{.folder = testing::FolderForThisTest(L"label-fit"), .resetSettings = false}};
   session.Start();
-  ASSERT_TRUE(testing::WaitUntil([&] { return EveryWindowHasItsControls(session.Program()); }));
+  ASSERT_TRUE(session.WaitFor("every window's controls", [&] { return EveryWindowHasItsControls(session); }));
   // The properties, the display, the saving panel, the About box, the result dialog and the
   // empty notice, as they are after the start.
-  EXPECT_GE(ExpectAllLabelsFit(session.Program()), 22);
+  EXPECT_GE(ExpectAllLabelsFit(session), 22);
 
   // The notice with its texts.
   testing::ClickBar(session.Control("mpRecorder"), testing::Bar::Record);
   HWND notice = session.Dialog(L"Record Notice:");
   ASSERT_NE(notice, nullptr);
-  ExpectAllLabelsFit(session.Program());
+  ExpectAllLabelsFit(session);
   testing::PressDialogButton(notice, "btnno");
-  ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  ASSERT_TRUE(session.WaitClosed(notice));
   session.Close();
   testing::ResetSettings();
 }

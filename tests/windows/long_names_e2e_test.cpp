@@ -1,7 +1,7 @@
 // Names too long for the system's save dialog: a stored folder or a typed name
 // that the dialog cannot hold. The program stays up, says what is wrong, and the
 // take is saved once a name fits.
-#include "save_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using testing::Contents;
+// The bytes of a file ("" when it cannot be read).
+std::string Contents(const std::wstring &path) { return testing::ReadWholeFile(path); }
 using testing::Exists;
+using testing::Tarvello;
 
 constexpr wchar_t kTooLong[] = L"The folder and file name together are too long. Please choose a shorter "
                                L"name or a folder with a shorter path.";
 
-class LongNames : public testing::SaveSession {};
+class LongNames : public testing::E2eTest {};
 
 // The dialog opens with any stored folder; one it can hold is where it opens.
 TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
@@ -36,22 +38,26 @@ TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.stored.size());
-    Start(L"long-stored-program", {{L"Path", c.stored}});
-    RecordTake(1s);
-    HWND dialog = OpenSaveDialog();
-    ASSERT_NE(dialog, nullptr) << "no save dialog; the program "
-                               << (program->WaitForExit(0ms) ? "ended" : "still runs");
+    Tarvello &app = Start({.folder = L"long-stored-program",
+                           .settings = {{L"Record", L"Path", c.stored}},
+                           .recordNotice = false});
+    const std::wstring tempFile = app.RecordingFile();
+    app.RecordTake(1.0);
+    HWND dialog = app.OpenSaveDialog();
+    ASSERT_NE(dialog, nullptr) << "no save dialog; the program " << (app.Running() ? "still runs" : "ended");
     testing::SaveDialogEnterName(dialog, c.typed);
-    ExpectResult(L"File saved");
+    app.ConfirmResult(L"File saved");
     EXPECT_EQ(Contents(c.saved), Contents(tempFile));
-    TearDown();
+    app.Finish();
   }
 }
 
 // A typed name that makes the path too long gives a box and leaves the dialog
 // open; the longest name that fits then saves.
 TEST_F(LongNames, ATypedNameTheDialogCannotHoldIsRefusedWithABox) {
-  Start(L"long-typed-program");
+  Tarvello &app = Start({.folder = L"long-typed-program", .recordNotice = false});
+  const std::wstring tempFile = app.RecordingFile();
+  const std::wstring &folder = app.Folder();
   const std::wstring area = folder.substr(0, folder.rfind(L'\\', folder.size() - 2) + 1);
   // The dialog adds ".wav"; the path then takes 259 characters and its terminator.
   const std::wstring folderName = L"long-typed\\";
@@ -65,30 +71,30 @@ TEST_F(LongNames, ATypedNameTheDialogCannotHoldIsRefusedWithABox) {
   } removed{longest + L".wav"};
   DeleteFileW(removed.path.c_str());
   const std::wstring target = testing::MakeTestFolder(L"long-typed");
-  RecordTake(1s);
+  app.RecordTake(1.0);
 
-  HWND dialog = OpenSaveDialog();
+  HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   for (const std::wstring &typed : {longest + L"n", longest + std::wstring(300, L'n')}) {
     SCOPED_TRACE(typed.size());
     testing::SaveDialogEnterName(dialog, typed);
-    HWND box = WaitForBoxOwnedBy(dialog);
-    ASSERT_NE(box, nullptr) << "no box; the program " << (program->WaitForExit(0ms) ? "ended" : "still runs");
+    HWND box = app.BoxOwnedBy(dialog);
+    ASSERT_NE(box, nullptr) << "no box; the program " << (app.Running() ? "still runs" : "ended");
     EXPECT_EQ(testing::WindowText(box), L"File name too long");
     EXPECT_EQ(testing::MessageBoxText(box), kTooLong);
     testing::AnswerMessageBox(box, IDOK);
-    ASSERT_TRUE(testing::WaitUntilClosed(box));
+    ASSERT_TRUE(app.WaitClosed(box));
     ASSERT_TRUE(testing::Settle(dialog));
     EXPECT_TRUE(IsWindowVisible(dialog));
-    EXPECT_EQ(testing::WaitForDialog(*program, L"File saved", 0ms), nullptr);
+    EXPECT_EQ(app.Dialog(L"File saved", 0ms), nullptr);
   }
   EXPECT_EQ(testing::FolderEntries(target), std::vector<std::wstring>{});
-  EXPECT_TRUE(SaveEnabled());
+  EXPECT_TRUE(app.SaveEnabled());
 
   testing::SaveDialogEnterName(dialog, longest);
-  ExpectResult(L"File saved");
+  app.ConfirmResult(L"File saved");
   EXPECT_EQ(Contents(longest + L".wav"), Contents(tempFile));
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_FALSE(app.SaveEnabled());
 }
 
 } // namespace

@@ -1,9 +1,6 @@
 // The main window as a person sees it: every control where the layout puts it,
 // with its text and enabled state, read back from the running program by name.
-#include "support/program.h"
-#include "support/recorder_window_test.h"
-#include "support/settings_registry.h"
-#include "support/ui_driver.h"
+#include "support/tarvello.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
 
@@ -13,7 +10,6 @@ namespace tarvello {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::RunningProgram;
 
 constexpr int kAny = -1; // sized to fit its text
 
@@ -71,13 +67,20 @@ const char *kHints[][2] = {
     {"btnclose", "Close"},
 };
 
-class MainWindow : public testing::RecorderWindowTest {
+class MainWindow : public testing::E2eTest {
 protected:
   void SetUp() override {
     // The default settings, whatever an earlier program left: the record notice shows.
-    testing::ResetSettings();
-    StartIn(L"main-window");
+    app_ = &Start({.folder = L"main-window"});
+    window = app_->Main();
+    bar = app_->Bar();
+    status = app_->Status();
   }
+
+  testing::Tarvello *app_ = nullptr;
+  HWND window = nullptr;
+  HWND bar = nullptr;
+  HWND status = nullptr;
 };
 
 TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
@@ -85,7 +88,8 @@ TEST_F(MainWindow, EveryControlStandsWhereTheLayoutPutsIt) {
     SCOPED_TRACE(e.name);
     // The saving panel is made once the window is up: waited for, not assumed.
     HWND control = nullptr;
-    testing::WaitUntil([&] { return (control = testing::FindControl(window, e.name)) != nullptr; });
+    EXPECT_TRUE(app_->WaitFor(std::string("the control ") + e.name,
+                              [&] { return (control = testing::FindControl(window, e.name)) != nullptr; }));
     ASSERT_NE(control, nullptr);
     HWND expectedParent = *e.parent == '\0' ? window : testing::FindControl(window, e.parent);
     EXPECT_EQ(GetParent(control), expectedParent);
@@ -136,11 +140,11 @@ class ButtonBar : public MainWindow {
 protected:
   // A counted press of Record shows the record notice first. The driver's
   // presses return once the program has handled them: a notice shows by then.
-  HWND Notice() { return program->VisibleWindowTitled(L"Record Notice:"); }
+  HWND Notice() { return app_->Dialog(L"Record Notice:", 0ms); }
   // Answers the notice with the close box: the press ends there and nothing changes.
   void Decline(HWND notice) {
     testing::AskToClose(notice);
-    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+    ASSERT_TRUE(app_->WaitClosed(notice));
   }
   void ExpectUnchanged() {
     EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledRecord);

@@ -1,7 +1,7 @@
 // The maximum record time through the real properties dialog: Cancel brings
 // the stored time back exactly, whatever the up-downs went through, and no way
 // through the arrows stores a time below 0:30.
-#include "e2e_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 
 using testing::Arrow;
 using testing::ReadString;
-using testing::Session;
+using testing::Tarvello;
 
 class MaxTime : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
     EXPECT_EQ(ReadString(L"Record", L"Sec"), seconds);
   }
 
-  Session session{testing::FolderForThisTest(L"maxtime")};
+  Tarvello session{{.folder = testing::FolderForThisTest(L"maxtime"), .resetSettings = false}};
 };
 
 struct CancelCase {

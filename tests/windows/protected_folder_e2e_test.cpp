@@ -2,10 +2,7 @@
 // standard user under "C:\Program Files": the program keeps its files in the
 // user's VirtualStore copy of those paths, and works as anywhere else.
 // Run by with_readonly_folders.sh, which mounts both read-only.
-#include "ini_file.h"
-#include "support/program.h"
-#include "support/settings_registry.h"
-#include "support/ui_driver.h"
+#include "support/tarvello.h"
 #include "win32/unicode.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +24,11 @@ using testing::IniValue;
 using testing::Lines;
 using testing::ProductListPath;
 using testing::RemoveTree;
-using testing::RunningProgram;
+using testing::Tarvello;
 using win32::Narrow;
 using namespace std::chrono_literals;
 
-const std::wstring kProgramDir = L"C:\\Program Files\\Tarvello Read-Only\\";
-const std::wstring kTempName = L"recorder~temp~music.temp";
+const std::wstring kTempName = testing::kRecordingFileName;
 
 std::wstring VirtualStore() {
   wchar_t folder[MAX_PATH] = {};
@@ -43,7 +39,7 @@ std::wstring VirtualStore() {
 // The user's copy of a path on drive C:.
 std::wstring CopyOf(const std::wstring &path) { return VirtualStore() + path.substr(2); }
 
-bool Exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using testing::Exists;
 
 struct FileState {
   std::string bytes;
@@ -59,7 +55,7 @@ std::map<std::wstring, FileState> Snapshot(const std::wstring &folder) {
     if (entry.is_regular_file()) {
       WIN32_FILE_ATTRIBUTE_DATA data{};
       GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data);
-      files[entry.path().wstring()] = {testing::ReadTextFile(entry.path().wstring()),
+      files[entry.path().wstring()] = {testing::ReadWholeFile(entry.path().wstring()),
                                        (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
                                            data.ftLastWriteTime.dwLowDateTime};
     }
@@ -78,54 +74,37 @@ DWORD CreateError(const std::wstring &path) {
   return ERROR_SUCCESS;
 }
 
-class ProtectedFolder : public ::testing::Test {
+class ProtectedFolder : public testing::E2eTest {
 protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("TARVELLO_READONLY_FOLDERS"), nullptr) << "run by with_readonly_folders.sh";
+    ASSERT_FALSE(kProgramDir.empty()) << "run by with_readonly_folders.sh";
     RemoveTree(VirtualStore());
     // The mounts refuse for real, as an administrators-only folder does.
     ASSERT_EQ(CreateError(kProgramDir + L"probe"), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     ASSERT_EQ(CreateError(productList), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    originalList = testing::ReadTextFile(productList);
-    testing::ResetSettings();
-    testing::StoreSetting(L"Record", L"Show", L"0");
+    originalList = testing::ReadWholeFile(productList);
+    app = &Prepare(
+        {.folder = L"protected-folder", .exe = kProgramDir + L"Tarvello.exe", .recordNotice = false});
   }
   void TearDown() override {
-    program.reset();
+    E2eTest::TearDown();
     RemoveTree(VirtualStore());
   }
 
+  // Starts the program: its window shows and nothing else does.
   void Start() {
-    program.emplace(kProgramDir + L"Tarvello.exe");
-    window = program->WaitForWindow(L"TForm1");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
-    for (HWND other : program->TopLevelWindows()) {
-      if (other != window && IsWindowVisible(other)) {
-        ADD_FAILURE() << "also shown: " << Narrow(testing::WindowText(other)) << ": "
-                      << Narrow(testing::MessageBoxText(other));
-      }
-    }
-    bar = testing::FindControl(window, "mpRecorder");
-    status = testing::FindControl(window, "lbaction");
+    app->Start();
+    EXPECT_EQ(app->OtherVisibleWindows(), std::vector<std::wstring>{});
+    window = app->Main();
+    bar = app->Bar();
   }
 
-  void Close() {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(program->WaitForExit(20s), 0u);
-    program.reset();
-  }
-
-  bool StatusBecomes(const std::wstring &text, std::chrono::milliseconds timeout = 20s) {
-    return testing::WaitUntil([&] { return testing::WindowText(status) == text; }, timeout);
-  }
-
+  const std::wstring kProgramDir = testing::Host::ReadOnlyProgramFolder();
   const std::wstring productList = ProductListPath();
   std::string originalList;
-  std::optional<RunningProgram> program;
+  Tarvello *app = nullptr;
   HWND window = nullptr;
   HWND bar = nullptr;
-  HWND status = nullptr;
 };
 
 TEST_F(ProtectedFolder, TarvelloStartsRecordsPlaysSavesAndClosesAndASecondStartWritesNothingNew) {
@@ -144,45 +123,40 @@ TEST_F(ProtectedFolder, TarvelloStartsRecordsPlaysSavesAndClosesAndASecondStartW
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(kProgramDir));
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "Version"), TARVELLO_SHORT_VERSION);
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPath"), std::nullopt);
-  EXPECT_EQ(testing::ReadTextFile(temp).size(), 58u); // the template
-  EXPECT_EQ(testing::ReadTextFile(productList), originalList);
+  EXPECT_EQ(testing::ReadWholeFile(temp).size(), 58u); // the template
+  EXPECT_EQ(testing::ReadWholeFile(productList), originalList);
 
   testing::ClickBar(bar, Bar::Record);
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  ASSERT_TRUE(app->StatusBecomes(L"RECORDING"));
   // The sound streams into the user's copy.
-  EXPECT_TRUE(testing::WaitUntil([&] { return testing::ReadTextFile(temp).size() > 58u; }, 20s));
-  testing::ClickBar(bar, Bar::Stop);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  EXPECT_TRUE(app->WaitFor("sound in the user's copy of the recording file",
+                           [&] { return testing::ReadWholeFile(temp).size() > 58u; }));
+  ASSERT_TRUE(app->Stop());
 
   testing::ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
-  ASSERT_TRUE(StatusBecomes(L"STOPPED", 60s));
+  ASSERT_TRUE(app->StatusBecomes(L"PLAYING"));
+  ASSERT_TRUE(app->StatusBecomes(L"STOPPED", 2 * testing::kPatience));
 
-  HWND saveButton = testing::FindControl(window, "btnsave");
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowEnabled(saveButton) != FALSE; }));
-  testing::Click(saveButton);
-  HWND dialog = testing::WaitForDialog(*program, L"Save As");
+  ASSERT_TRUE(app->WaitFor("Save enabled", [&] { return app->SaveEnabled(); }));
+  HWND dialog = app->OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, target + L"take.wav");
-  HWND result = testing::WaitForDialog(*program, L"File saved", 30s);
-  ASSERT_NE(result, nullptr) << "the take was not saved";
-  testing::PressDialogButton(result, "BitBtn1");
-  ASSERT_TRUE(testing::WaitUntilClosed(result));
-  const std::string take = testing::ReadTextFile(target + L"take.wav");
+  ASSERT_NO_FATAL_FAILURE(app->ConfirmResult(L"File saved"));
+  const std::string take = testing::ReadWholeFile(target + L"take.wav");
   EXPECT_GT(take.size(), 58u);
-  EXPECT_EQ(take, testing::ReadTextFile(temp));
+  EXPECT_EQ(take, testing::ReadWholeFile(temp));
 
-  Close();
+  app->Close();
   EXPECT_FALSE(Exists(temp));
   EXPECT_FALSE(Exists(kProgramDir + kTempName));
-  EXPECT_EQ(testing::ReadTextFile(productList), originalList);
+  EXPECT_EQ(testing::ReadWholeFile(productList), originalList);
 
   // A second start finds its marker and its folder in the list: nothing new is
   // written, and the list changes only in the time of the start.
   const auto before = Snapshot(VirtualStore());
   const auto listBefore = Lines(list);
   Start();
-  Close();
+  app->Close();
   auto after = Snapshot(VirtualStore());
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[marker], before.at(marker));

@@ -1,7 +1,7 @@
 // Recording and playback through the real window, with a tone playing into the
 // test sound card (with_tone.sh): the status, the enabled buttons and the clock
 // follow the recorder at each step, and the take holds the tone.
-#include "support/recorder_window_test.h"
+#include "support/tarvello.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,23 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class Recording : public testing::RecorderWindowTest {
+class Recording : public E2eTest {
 protected:
-  void Start() { StartIn(L"recording"); }
+  // Starts the program with the settings as they are (each test sets them first).
+  void Start() {
+    app_ = &E2eTest::Start({.folder = L"recording", .resetSettings = false});
+    folder = app_->Folder();
+    window = app_->Main();
+    bar = app_->Bar();
+    status = app_->Status();
+  }
+  HWND Control(const char *name) { return app_->Control(name); }
+  std::wstring Text(const char *name) { return app_->Text(name); }
+  void Ended() { app_->Ended(); }
   // Presses Record and answers the record notice, ticking its box first when asked.
   void RecordWithNotice(const std::string &answer, bool tick = false) {
     testing::ClickBar(bar, Bar::Record);
-    HWND notice = testing::WaitForDialog(*program, L"Record Notice:");
+    HWND notice = app_->Dialog(L"Record Notice:");
     ASSERT_NE(notice, nullptr);
     if (tick) {
       SendMessageW(testing::FindControl(notice, "cbmessage"), BM_SETCHECK, BST_CHECKED, 0);
@@ -38,7 +48,7 @@ protected:
     } else {
       testing::PressDialogButton(notice, answer == "Yes" ? "btnyes" : "btnno");
     }
-    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+    ASSERT_TRUE(app_->WaitClosed(notice));
   }
   // The pixels of the display's bar picture along its second row from the
   // bottom, as the screen shows them.
@@ -52,6 +62,12 @@ protected:
     }
     return row;
   }
+  Tarvello *app_ = nullptr;
+  std::wstring folder;
+  HWND window = nullptr;
+  HWND bar = nullptr;
+  HWND status = nullptr;
+
   void ExpectStopped() {
     EXPECT_EQ(testing::WindowText(status), L"STOPPED");
     EXPECT_EQ(testing::TextColour(status), RGB(255, 0, 0));
@@ -67,31 +83,31 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   // The device captures at most from the press of Record to the press of Stop.
   const auto pressed = Clock::now();
   RecordWithNotice("Yes");
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  ASSERT_TRUE(app_->StatusBecomes(L"RECORDING"));
   EXPECT_EQ(testing::TextColour(status), RGB(255, 255, 255));
   EXPECT_EQ(testing::Background(status), RGB(255, 0, 0));
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledStop);
   EXPECT_FALSE(IsWindowEnabled(Control("btnsave")));
   EXPECT_FALSE(IsWindowEnabled(Control("btnprop")));
   // The clock runs: eight ticks to the second.
-  ASSERT_TRUE(TextBecomes("lblss", L"02"));
+  ASSERT_TRUE(app_->TextBecomes("lblss", L"02"));
   EXPECT_EQ(Text("lblmm"), L"00");
   // The display's bars reach the screen, not only the picture behind it, and move.
   std::vector<COLORREF> shown;
-  EXPECT_TRUE(WaitFor("coloured bars on the screen", [&] {
+  EXPECT_TRUE(app_->WaitFor("coloured bars on the screen", [&] {
     shown = DisplayRowOnScreen();
     return std::any_of(shown.begin(), shown.end(), [](COLORREF pixel) { return pixel != RGB(0, 0, 0); });
   }));
-  EXPECT_TRUE(WaitFor("the bars on the screen moving", [&] { return DisplayRowOnScreen() != shown; }));
+  EXPECT_TRUE(app_->WaitFor("the bars on the screen moving", [&] { return DisplayRowOnScreen() != shown; }));
 
   // Stop once the device has really captured three seconds into the file.
   const std::wstring recording = folder + L"recorder~temp~music.temp";
   const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
-  ASSERT_TRUE(WaitFor("3 s of sound in the recording file",
-                      [&] { return testing::CapturedSeconds(recording, preset4) >= 3.0; }));
+  ASSERT_TRUE(app_->WaitFor("3 s of sound in the recording file",
+                            [&] { return testing::CapturedSeconds(recording, preset4) >= 3.0; }));
   const double captured = testing::CapturedSeconds(recording, preset4);
   testing::ClickBar(bar, Bar::Stop);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  ASSERT_TRUE(app_->StatusBecomes(L"STOPPED"));
   const double recorded = std::chrono::duration<double>(Clock::now() - pressed).count();
   ExpectStopped();
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledPlay | testing::kBarEnabledRecord);
@@ -100,13 +116,13 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
 
   // The device saves the take into the recording file on the way to the copy.
   testing::Click(Control("btnsave"));
-  HWND dialog = testing::WaitForDialog(*program, L"Save As");
+  HWND dialog = app_->Dialog(L"Save As");
   ASSERT_NE(dialog, nullptr);
   testing::SaveDialogEnterName(dialog, folder + L"take");
-  HWND result = testing::WaitForDialog(*program, L"File saved");
+  HWND result = app_->Dialog(L"File saved");
   ASSERT_NE(result, nullptr);
   testing::PressDialogButton(result, "BitBtn1");
-  ASSERT_TRUE(testing::WaitUntilClosed(result));
+  ASSERT_TRUE(app_->WaitClosed(result));
 
   // The take holds all that the device had captured before Stop, and no more
   // than the time between the presses.
@@ -133,9 +149,9 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   EXPECT_EQ(colour, RGB(255, 255, 255));
   EXPECT_EQ(enabled, testing::kBarEnabledStop);
   EXPECT_FALSE(propertiesEnabled);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED", std::chrono::milliseconds(static_cast<int>(take->seconds * 1000)) +
-                                            testing::kPatience));
-  program->Settle();
+  ASSERT_TRUE(app_->StatusBecomes(
+      L"STOPPED", std::chrono::milliseconds(static_cast<int>(take->seconds * 1000)) + testing::kPatience));
+  app_->Settle();
   ExpectStopped();
   EXPECT_EQ(testing::BarEnabled(bar), testing::kBarEnabledPlay | testing::kBarEnabledRecord);
   EXPECT_FALSE(IsWindowEnabled(Control("btnsave"))); // saved already; playing changes nothing
@@ -150,9 +166,9 @@ TEST_F(Recording, AMaximumTimeOfHalfAMinuteStopsTheRecordingByItself) {
   EXPECT_EQ(Text("lblmmin"), L"00");
   EXPECT_EQ(Text("lblmsec"), L"30");
   testing::ClickBar(bar, Bar::Record);
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-  ASSERT_TRUE(StatusBecomes(L"STOPPED", 30s + testing::kPatience));
-  program->Settle();
+  ASSERT_TRUE(app_->StatusBecomes(L"RECORDING"));
+  ASSERT_TRUE(app_->StatusBecomes(L"STOPPED", 30s + testing::kPatience));
+  app_->Settle();
   EXPECT_EQ(Text("lblmm"), L"00");
   EXPECT_EQ(Text("lblss"), L"30");
   EXPECT_TRUE(IsWindowEnabled(Control("btnsave")));
@@ -167,17 +183,17 @@ TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
   StoreSetting(L"Record", L"Show", L"0");
   Start();
   testing::ClickBar(bar, Bar::Record);
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  ASSERT_TRUE(app_->StatusBecomes(L"RECORDING"));
 
   const auto expectWarning = [&](const char *way) {
     SCOPED_TRACE(way);
-    HWND warning = testing::WaitForDialog(*program, L"Recording");
+    HWND warning = app_->Dialog(L"Recording");
     ASSERT_NE(warning, nullptr);
     EXPECT_EQ(testing::MessageBoxText(warning),
               L"The Tarvello is still recording and can not close! Please\nstop "
               L"the recorder first and then close the program.");
     testing::AnswerMessageBox(warning, IDOK);
-    ASSERT_TRUE(testing::WaitUntilClosed(warning));
+    ASSERT_TRUE(app_->WaitClosed(warning));
     EXPECT_EQ(testing::WindowText(status), L"RECORDING");
   };
   testing::Click(Control("btnclose"));
@@ -191,7 +207,7 @@ TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
 
   DWORD_PTR agrees = 1;
   std::thread answer([&] {
-    if (HWND warning = testing::WaitForDialog(*program, L"Recording")) {
+    if (HWND warning = app_->Dialog(L"Recording")) {
       testing::AnswerMessageBox(warning, IDOK);
     }
   });
@@ -202,8 +218,8 @@ TEST_F(Recording, EveryWayOfClosingIsRefusedWhileRecording) {
 
   // The clock went on through all of it.
   const std::wstring before = Text("lblss");
-  ASSERT_TRUE(
-      WaitFor("the clock to move on from " + win32::Narrow(before), [&] { return Text("lblss") != before; }));
+  ASSERT_TRUE(app_->WaitFor("the clock to move on from " + win32::Narrow(before),
+                            [&] { return Text("lblss") != before; }));
   EXPECT_EQ(testing::WindowText(status), L"RECORDING");
   EXPECT_TRUE(IsWindow(window));
 }
@@ -228,9 +244,9 @@ TEST_F(Recording, TheRecordNoticeAnswersDecideTheRecordingAndTheSwitch) {
     Start();
     RecordWithNotice(c.answer, c.tick);
     if (c.records) {
-      ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+      ASSERT_TRUE(app_->StatusBecomes(L"RECORDING"));
       testing::ClickBar(bar, Bar::Stop);
-      ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+      ASSERT_TRUE(app_->StatusBecomes(L"STOPPED"));
     } else {
       // The answer has been handled (the driver settles): nothing started.
       EXPECT_EQ(testing::WindowText(status), L"STOPPED");
@@ -238,12 +254,12 @@ TEST_F(Recording, TheRecordNoticeAnswersDecideTheRecordingAndTheSwitch) {
     }
     testing::AskToClose(window);
     // Only a take asks before closing.
-    HWND question = program->VisibleWindowTitled(L"Save file");
+    HWND question = app_->Dialog(L"Save file", 0ms);
     EXPECT_EQ(question != nullptr, c.records);
     if (question != nullptr) {
       testing::AnswerMessageBox(question, IDNO);
     }
-    ASSERT_EQ(program->WaitForExit(testing::kPatience), 0u);
+    ASSERT_EQ(app_->WaitForExit(), 0u);
     Ended();
     EXPECT_EQ(StoredSetting(L"Record", L"Show"), c.storedShow);
   }

@@ -1,8 +1,7 @@
 // A take outlives a crash, a recording file held by another program, and a
 // notification that comes late: the real program with a tone playing into the
 // test sound card (host_side.sh --tone), killed with kill -9 by the host side.
-#include "device_trouble.h"
-#include "support/settings_registry.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -10,108 +9,53 @@ namespace tarvello::testing {
 namespace {
 
 constexpr std::uint32_t kBytesPerSecond = 88200;
+constexpr wchar_t kFoundCaption[] = L"Recording found";
+constexpr wchar_t kFoundText[] = L"A recording from an earlier run was found.\nDo you want to save it?";
 
-class Recovery : public ::testing::Test {
+class Recovery : public E2eTest {
 protected:
-  void SetUp() override {
-    ResetSettings();
-    StoreSetting(L"Record", L"Show", L"0"); // no record notice
+  // A program in `folder` with no record notice, not yet started.
+  Tarvello &Install(const std::wstring &folder) {
+    return Prepare({.folder = folder, .recordNotice = false, .waitForWindow = false});
   }
-  void TearDown() override {
-    if (program && IsWindow(window)) {
-      ClickBar(bar, Bar::Stop);
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      if (HWND question = WaitForDialog(*program, L"Save file", 5s)) {
-        AnswerMessageBox(question, IDNO);
-      }
-      program->WaitForExit(20s);
-    }
-  }
-
-  void Install(const std::wstring &name) {
-    folderName = name;
-    folder = MakeTestFolder(name);
-    exe = InstallProgramCopy(folder);
-    file = folder + kRecordingFileName;
-  }
-  // Starts the program; with `ask`, the question about an earlier take comes first.
-  void Start() {
-    program.emplace(exe);
-    window = MainWindowOf(*program);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ShowsUp(window)) << "main window not shown";
-    bar = FindControl(window, "mpRecorder");
-    status = FindControl(window, "lbaction");
-  }
-  bool StatusBecomes(const wchar_t *text) {
-    return WaitUntil([&] { return WindowText(status) == text; }, 20s);
-  }
-  bool BarBecomes(int buttons) {
-    return WaitUntil([&] { return BarEnabled(bar) == buttons; }, 20s);
-  }
-  // Records until the file's header declares `seconds` of sound; the recording goes on.
-  void RecordFor(double seconds) {
-    ClickBar(bar, Bar::Record);
-    ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const auto sizes = RecordingSizes(file);
-          return sizes && sizes->declared >= seconds * kBytesPerSecond;
-        },
-        60s))
-        << "the header's sizes never came up to " << seconds << " s";
-  }
-  bool SaveEnabled() { return IsWindowEnabled(FindControl(window, "btnsave")) != FALSE; }
-
-  std::wstring folderName;
-  std::wstring folder;
-  std::wstring exe;
-  std::wstring file;
-  std::optional<RunningProgram> program;
-  HWND window = nullptr;
-  HWND bar = nullptr;
-  HWND status = nullptr;
 };
 
 TEST_F(Recovery, AKilledRecordingIsOfferedAtTheNextStartAndSavedUpToItsLastSecond) {
-  Install(L"killed-recording");
-  Start();
-  RecordFor(3.0);
+  Tarvello &app = Install(L"killed-recording");
+  app.Start();
+  ASSERT_TRUE(app.WaitForMain());
+  ASSERT_TRUE(app.Record());
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(3.0));
   // While recording, the header follows the sound: never more than a second behind.
-  const auto before = RecordingSizes(file);
+  const auto before = app.RecordingSizes();
   ASSERT_TRUE(before.has_value());
   EXPECT_GE(before->declared + kBytesPerSecond, before->present);
-  ASSERT_TRUE(HostAction("kill", win32::Narrow(folderName)));
-  ASSERT_TRUE(program->WaitForExit(20s).has_value());
-  program.reset();
+  ASSERT_TRUE(Host::Do("kill", win32::Narrow(app.FolderName())));
+  ASSERT_TRUE(app.WaitForExit().has_value());
+  app.Ended();
 
-  const auto left = RecordingSizes(file);
+  const auto left = app.RecordingSizes();
   ASSERT_TRUE(left.has_value());
   EXPECT_GE(left->declared + kBytesPerSecond, left->present)
       << "more than a second of sound behind the header";
-  const auto asLeft = ReadTake(file);
+  const auto asLeft = ReadTake(app.RecordingFile());
   ASSERT_TRUE(asLeft.has_value()) << "the killed run's file is no valid WAVE file";
   EXPECT_GE(asLeft->seconds, 2.0);
 
   // The next start offers the take before anything is written over it.
-  program.emplace(exe);
-  HWND question = WaitForDialog(*program, kFoundCaption);
-  ASSERT_NE(question, nullptr) << "no question about the earlier take";
-  EXPECT_EQ(MessageBoxText(question), kFoundText);
-  AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(*program, L"Save As");
+  app.Start();
+  EXPECT_EQ(app.AnswerBox(kFoundCaption, IDYES), kFoundText) << "no question about the earlier take";
+  HWND dialog = app.Dialog(L"Save As");
   ASSERT_NE(dialog, nullptr) << "no save dialog";
-  const std::wstring target = folder + L"rescued.wav";
+  const std::wstring target = app.Folder() + L"rescued.wav";
   SaveDialogEnterName(dialog, target);
-  HWND result = WaitForDialog(*program, L"File saved");
+  HWND result = app.Dialog(L"File saved");
   ASSERT_NE(result, nullptr) << "the take was not saved";
   PressDialogButton(result, "BitBtn1");
-  window = MainWindowOf(*program);
-  ASSERT_TRUE(ShowsUp(window));
-  bar = FindControl(window, "mpRecorder");
+  ASSERT_TRUE(app.WaitForMain());
   // The saved take is still there to be played, and not offered for saving again.
-  EXPECT_TRUE(BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
+  EXPECT_FALSE(app.SaveEnabled());
 
   // The saved file plays every whole frame the killed run had written.
   ExpectToneTake(target, static_cast<double>(before->present) / kBytesPerSecond);
@@ -124,118 +68,87 @@ TEST_F(Recovery, AKilledRecordingIsOfferedAtTheNextStartAndSavedUpToItsLastSecon
 TEST_F(Recovery, ATemplateAsksNothingAndARefusedTakeMakesWayForAFreshTemplate) {
   for (const bool withSound : {false, true}) {
     SCOPED_TRACE(withSound ? "a take answered No" : "only a template");
-    Install(withSound ? L"earlier-take-refused" : L"earlier-template");
+    Tarvello &app = Install(withSound ? L"earlier-take-refused" : L"earlier-template");
+    WriteCutShortTake(app.RecordingFile(), withSound ? 1.5 : 0.0);
+    app.Start();
     if (withSound) {
-      WriteCutShortTake(file, 1.5);
-    } else {
-      const auto header = wave::MakeWaveHeader(kDefaultFormat, 0);
-      std::ofstream(std::filesystem::path(file), std::ios::binary)
-          .write(reinterpret_cast<const char *>(header.data()), static_cast<std::streamsize>(header.size()));
+      EXPECT_EQ(app.AnswerBox(kFoundCaption, IDNO), kFoundText);
     }
-    program.emplace(exe);
-    if (withSound) {
-      HWND question = WaitForDialog(*program, kFoundCaption);
-      ASSERT_NE(question, nullptr);
-      AnswerMessageBox(question, IDNO);
-    }
-    window = MainWindowOf(*program);
-    ASSERT_TRUE(ShowsUp(window)) << "the start did not go on";
-    bar = FindControl(window, "mpRecorder");
-    status = FindControl(window, "lbaction");
+    ASSERT_TRUE(app.WaitForMain()) << "the start did not go on";
     // Nothing else was asked, and start-up went on as always: a fresh template.
-    for (HWND other : program->TopLevelWindows()) {
-      if (other != window && IsWindowVisible(other)) {
-        ADD_FAILURE() << "also shown: " << win32::Narrow(WindowText(other));
-      }
-    }
-    const auto sizes = RecordingSizes(file);
+    EXPECT_EQ(app.OtherVisibleWindows(), std::vector<std::wstring>{});
+    const auto sizes = app.RecordingSizes();
     ASSERT_TRUE(sizes.has_value());
     EXPECT_EQ(sizes->present, 0u);
-    EXPECT_EQ(BarEnabled(bar), kBarEnabledRecord);
-    EXPECT_FALSE(SaveEnabled());
-    TearDown();
-    program.reset();
+    EXPECT_EQ(app.BarButtons(), kBarEnabledRecord);
+    EXPECT_FALSE(app.SaveEnabled());
+    app.Finish();
   }
 }
 
 TEST_F(Recovery, AFileHeldByAnotherProgramLeavesTheBarUsableAndTheTakeToSave) {
-  Install(L"held-file");
-  Start();
-  RecordFor(1.5);
-  ClickBar(bar, Bar::Stop);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-  ASSERT_TRUE(BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
-  ASSERT_TRUE(SaveEnabled());
+  Tarvello &app = Install(L"held-file");
+  app.Start();
+  ASSERT_TRUE(app.WaitForMain());
+  ASSERT_TRUE(app.Record());
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(1.5));
+  ASSERT_TRUE(app.Stop());
+  ASSERT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
+  ASSERT_TRUE(app.SaveEnabled());
   {
     // Another program holds the recording file without sharing it.
-    win32::UniqueFile held(
-        CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile held(CreateFileW(app.RecordingFile().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held) << "cannot hold the recording file";
-    ClickBar(bar, Bar::Record);
+    ClickBar(app.Bar(), Bar::Record);
     // The standard error report: a system box with the application's title.
-    HWND report = nullptr;
-    WaitUntil(
-        [&] {
-          for (HWND shown : program->TopLevelWindows()) {
-            if (IsWindowVisible(shown) && ClassName(shown) == L"#32770" && WindowText(shown) == L"Tarvello") {
-              report = shown;
-            }
-          }
-          return report != nullptr;
-        },
-        20s);
-    ASSERT_NE(report, nullptr) << "the failed record was not reported";
-    EXPECT_EQ(MessageBoxText(report), L"No MCI device open.");
-    AnswerMessageBox(report, IDOK);
-    ASSERT_TRUE(WaitUntilClosed(report));
-    EXPECT_TRUE(StatusBecomes(L"STOPPED"));
-    EXPECT_TRUE(BarBecomes(kBarEnabledPlay | kBarEnabledRecord)) << "the bar offers nothing to do next";
-    EXPECT_TRUE(SaveEnabled()) << "the take still in the file cannot be saved";
+    EXPECT_EQ(app.AnswerBox(L"Tarvello"), L"No MCI device open.") << "the failed record was not reported";
+    EXPECT_TRUE(app.StatusBecomes(L"STOPPED"));
+    EXPECT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord)) << "the bar offers nothing to do next";
+    EXPECT_TRUE(app.SaveEnabled()) << "the take still in the file cannot be saved";
     // Play says why it cannot play, and the bar stays usable.
-    ClickBar(bar, Bar::Play);
-    HWND inUse = WaitForDialog(*program, L"Recording file in use");
-    ASSERT_NE(inUse, nullptr);
-    AnswerMessageBox(inUse, IDOK);
-    ASSERT_TRUE(WaitUntilClosed(inUse));
-    EXPECT_TRUE(StatusBecomes(L"STOPPED"));
-    EXPECT_TRUE(BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
+    ClickBar(app.Bar(), Bar::Play);
+    EXPECT_NE(app.AnswerBox(L"Recording file in use"), L"<no box>");
+    EXPECT_TRUE(app.StatusBecomes(L"STOPPED"));
+    EXPECT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
   }
   // The file is free again: the earlier take plays, and closing asks about it.
-  ClickBar(bar, Bar::Play);
-  EXPECT_TRUE(StatusBecomes(L"PLAYING"));
-  EXPECT_TRUE(BarBecomes(kBarEnabledStop));
-  ClickBar(bar, Bar::Stop);
-  EXPECT_TRUE(StatusBecomes(L"STOPPED"));
-  EXPECT_TRUE(SaveEnabled());
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(*program, L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the take";
-  AnswerMessageBox(question, IDNO);
-  EXPECT_TRUE(program->WaitForExit(20s).has_value());
+  ClickBar(app.Bar(), Bar::Play);
+  EXPECT_TRUE(app.StatusBecomes(L"PLAYING"));
+  EXPECT_TRUE(app.BarBecomes(kBarEnabledStop));
+  EXPECT_TRUE(app.Stop());
+  EXPECT_TRUE(app.SaveEnabled());
+  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+  EXPECT_NE(app.AnswerSaveQuestion(IDNO), L"<no box>") << "closing did not ask about the take";
+  EXPECT_TRUE(app.WaitForExit().has_value());
 }
 
 TEST_F(Recovery, StopFollowedAtOnceByPlayLeavesTheNewPlaybackGoing) {
-  Install(L"stop-then-play");
-  Start();
-  RecordFor(5.0);
+  Tarvello &app = Install(L"stop-then-play");
+  app.Start();
+  ASSERT_TRUE(app.WaitForMain());
+  ASSERT_TRUE(app.Record());
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(5.0));
+  HWND bar = app.Bar();
   ClickBar(bar, Bar::Stop);
-  ASSERT_TRUE(BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
+  ASSERT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
   ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
+  ASSERT_TRUE(app.StatusBecomes(L"PLAYING"));
   const auto focus = [&] { return SendMessageW(bar, kGetBarFocus, 0, 0); };
   // The bar's focus to Record, so that the clicks below show when they are handled.
   PressKey(bar, VK_RIGHT);
   PressKey(bar, VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return focus() == static_cast<LRESULT>(Bar::Record); }));
+  ASSERT_TRUE(
+      app.WaitFor("the focus on Record", [&] { return focus() == static_cast<LRESULT>(Bar::Record); }));
   ClickBar(bar, Bar::Stop);
   ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(WaitUntil([&] { return focus() == static_cast<LRESULT>(Bar::Play); }));
+  ASSERT_TRUE(app.WaitFor("the focus on Play", [&] { return focus() == static_cast<LRESULT>(Bar::Play); }));
   // The stopped playback's notification was posted while Stop was handled, so
   // before this key: once the key is seen, the notification has been handled.
   PressKey(bar, VK_RIGHT);
-  ASSERT_TRUE(WaitUntil([&] { return focus() == static_cast<LRESULT>(Bar::Stop); }));
-  EXPECT_EQ(WindowText(status), L"PLAYING");
-  EXPECT_EQ(BarEnabled(bar), kBarEnabledStop);
+  ASSERT_TRUE(app.WaitFor("the focus on Stop", [&] { return focus() == static_cast<LRESULT>(Bar::Stop); }));
+  EXPECT_EQ(WindowText(app.Status()), L"PLAYING");
+  EXPECT_EQ(app.BarButtons(), kBarEnabledStop);
 }
 
 } // namespace

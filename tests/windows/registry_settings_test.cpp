@@ -1,3 +1,4 @@
+#include "settings/fake_settings_target.h"
 #include "support/settings_registry.h"
 #include "win32/handles.h"
 #include "win32/registry_settings.h"
@@ -25,31 +26,7 @@ using testing::ReadRaw;
 using testing::SettingsPath;
 using Key = win32::UniqueKey;
 
-// The main window's fields and the dialog's controls, as plain members.
-struct Target final : settings::SettingsTarget {
-  std::int32_t quality = -1, maxMinutes = -1, maxSeconds = -1, itemIndex = -1;
-  std::int16_t minutesPosition = -1, secondsPosition = -1;
-  bool showVolumeNotice = false, showRecordNotice = false;
-  std::string lastSavePath = "unset";
-  int labelRefreshes = 0;
-
-  void SetQuality(std::int32_t v) override { quality = v; }
-  void SetMaxMinutes(std::int32_t v) override { maxMinutes = v; }
-  void SetMaxSeconds(std::int32_t v) override { maxSeconds = v; }
-  void SetShowVolumeNotice(bool v) override { showVolumeNotice = v; }
-  void SetShowRecordNotice(bool v) override { showRecordNotice = v; }
-  void SetLastSavePath(const std::string &v) override { lastSavePath = v; }
-  bool ShowVolumeNotice() const override { return showVolumeNotice; }
-  bool ShowRecordNotice() const override { return showRecordNotice; }
-  std::string LastSavePath() const override { return lastSavePath; }
-  void SetDialogQuality(std::int32_t v) override { itemIndex = v; }
-  void SetDialogMaxMinutes(std::int16_t v) override { minutesPosition = v; }
-  void SetDialogMaxSeconds(std::int16_t v) override { secondsPosition = v; }
-  std::int32_t DialogQuality() const override { return itemIndex; }
-  std::int16_t DialogMaxMinutes() const override { return minutesPosition; }
-  std::int16_t DialogMaxSeconds() const override { return secondsPosition; }
-  void ShowRecordSettings() override { ++labelRefreshes; }
-};
+using Target = settings::FakeSettingsTarget;
 
 void ExpectDefaults(const Target &t) {
   EXPECT_EQ(t.quality, 4);

@@ -1,10 +1,65 @@
 #!/usr/bin/env bash
-# Runs one test program under Wine. Wine sometimes fails to start a program at
-# all (it exits at once without the program having printed a line, seen while
-# the previous program's Wine server shuts down); that start is made again, up
-# to three times. A program that started reports its own result.
-# usage: run_test.sh EMULATOR PROGRAM [ARGS...]
+# Runs one test of a Windows test program under Wine (inside testenv.sh), in an
+# environment of that program's own under $TARVELLO_TESTENV/programs/NAME: a
+# Wine prefix copied from the prepared one (its program files hard-linked), a display (Xvfb), a sound server
+# (PulseAudio with its null sink) and a Wine server kept running between the
+# program's tests. The program's first test makes it; its later tests reuse it
+# (CTest runs one test of a program at a time: RESOURCE_LOCK NAME); testenv.sh
+# stops it by process id when the run ends. So programs run side by side
+# (ctest -j) without sharing a registry, a C: drive, a desktop or a sound card.
+#
+# Wine sometimes fails to start a program at all (it exits at once without the
+# program having printed a line). That start is made again, up to three times;
+# each restart prints a line in the test's output and adds one line to
+# $TARVELLO_TESTENV/restarts, which scripts/test.sh counts.
+#
+# usage: run_test.sh NAME COMMAND [ARGS...]   (COMMAND: the test's wrappers, Wine, the program)
 set -uo pipefail
+name=$1
+shift
+main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
+dir="$main_env/programs/$name"
+source "$(dirname "$0")/../../scripts/testenv_parts.sh"
+
+prepare() {
+  mkdir -p "$dir/logs" "$dir/home"
+  export HOME="$dir/home"
+  # The prefix, copied again whenever the prepared one was made anew.
+  if [ ! -f "$dir/wineprefix/.tarvello-ready" ] ||
+     [ "$main_env/wineprefix/.tarvello-ready" -nt "$dir/wineprefix/.tarvello-ready" ]; then
+    stop_environment "$dir"
+    rm -rf "$dir/wineprefix"
+    rm -rf "$dir/wineprefix.part"
+    # The programs and libraries (most of its 700 MB) are shared as hard links:
+    # nothing writes them after the prefix is made. Every other file (the
+    # registry, ini files, ...) is a copy of its own.
+    cp -al "$main_env/wineprefix" "$dir/wineprefix.part" &&
+      find "$dir/wineprefix.part" -type f ! -name '*.dll' ! -name '*.exe' ! -name '*.drv' ! -name '*.sys' \
+        ! -name '*.acm' ! -name '*.ocx' ! -name '*.cpl' ! -name '*.tlb' ! -name '*.nls' \
+        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f" || exit 1; done' sh {} + &&
+      mv "$dir/wineprefix.part" "$dir/wineprefix" ||
+      { echo "run_test: cannot copy the prepared Wine prefix" >&2; return 1; }
+  fi
+  export WINEPREFIX="$dir/wineprefix"
+  if part_runs "$dir" xvfb Xvfb && [ -s "$dir/display" ]; then
+    export DISPLAY=":$(head -n1 "$dir/display")"
+  else
+    # A new display: the old Wine server's desktop went with the old one.
+    wineserver -k >/dev/null 2>&1 || true
+    start_display "$dir" || return 1
+  fi
+  export XDG_RUNTIME_DIR="$dir/runtime"
+  if ! part_runs "$dir" pulse pulseaudio || ! pactl info >/dev/null 2>&1; then
+    start_sound "$dir" || return 1
+  fi
+  # Kept running until testenv.sh ends it, so each test starts on a warm server
+  # (this fails, harmlessly, when the program's earlier test has started it).
+  wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+prepare || exit 1
+# The wrappers keep their files (tone, mounts, requests) in the program's environment too.
+export TARVELLO_TESTENV="$dir"
+
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3; do
@@ -14,6 +69,11 @@ for attempt in 1 2 3; do
   if [ "$status" -eq 0 ] || [ -s "$out" ]; then
     exit "$status"
   fi
-  echo "run_test: Wine did not start the program (attempt $attempt, exit $status, no output)" >&2
+  if [ "$attempt" -lt 3 ]; then
+    echo "run_test: RESTART: Wine did not start $name (attempt $attempt, exit $status, no output); starting it again"
+    echo "$name ${*: -1}" >>"$main_env/restarts"
+  else
+    echo "run_test: Wine did not start $name in three attempts (exit $status, no output)"
+  fi
 done
 exit "$status"

@@ -3,7 +3,7 @@
 // notice switches and the last save folder across a restart, and the
 // properties dialog with its up-downs, OK, Cancel and "Reset default messages.".
 #include "core/presets.h"
-#include "e2e_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Arrow;
 using testing::ReadString;
-using testing::Session;
+using testing::Tarvello;
 
 // What a close with untouched settings leaves: every value a REG_SZ, no "Path".
 const std::map<std::pair<std::wstring, std::wstring>, std::string> kDefaultsWritten = {
@@ -31,7 +31,7 @@ protected:
     testing::ResetSettings();
   }
 
-  Session session{testing::FolderForThisTest(L"settings")};
+  Tarvello session{{.folder = testing::FolderForThisTest(L"settings"), .resetSettings = false}};
 
   // Record on the bar; the record notice when it shows, else null after `wait`.
   HWND PressRecord(std::chrono::milliseconds wait = 10s) {
@@ -45,7 +45,7 @@ protected:
     ASSERT_NE(notice, nullptr) << "no record notice";
     ASSERT_TRUE(testing::ClickCheckBox(testing::FindControl(notice, "cbmessage"), true));
     testing::PressDialogButton(notice, "btnno");
-    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+    ASSERT_TRUE(session.WaitClosed(notice));
     session.Settle();
   }
 
@@ -101,14 +101,14 @@ TEST_F(Settings, ValuesThatAreNoTextDoNotStopTheStartAndAreRewrittenAsText) {
   testing::WriteRaw(L"Volume", L"Show", REG_BINARY, {'0', 0});
 
   session.Start(); // returns once start-up has been handled: a report would show by then
-  EXPECT_TRUE(session.Program().Running());
+  EXPECT_TRUE(session.Running());
   EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
   ExpectLabels(L"10", L"00", 4);
   // The record notice is on: a switch that is no text reads as its default.
   HWND notice = PressRecord();
   ASSERT_NE(notice, nullptr);
   testing::AskToClose(notice);
-  ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  ASSERT_TRUE(session.WaitClosed(notice));
 
   session.Close();
   ExpectStored(kDefaultsWritten);
@@ -133,7 +133,7 @@ TEST_F(Settings, ASwitchedOffRecordNoticeStaysOffAfterARestart) {
   HWND question = session.Dialog(L"Save file");
   ASSERT_NE(question, nullptr);
   testing::AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(session.Program().WaitForExit(testing::kPatience).has_value());
+  ASSERT_TRUE(session.WaitForExit().has_value());
   EXPECT_EQ(ReadString(L"Record", L"Show"), "0");
 }
 
@@ -191,7 +191,7 @@ TEST_F(Settings, CancelInThePropertiesBringsTheStoredValuesBack) {
   HWND notice = PressRecord();
   ASSERT_NE(notice, nullptr) << "Cancel reloads the notice switch";
   testing::AskToClose(notice);
-  ASSERT_TRUE(testing::WaitUntilClosed(notice));
+  ASSERT_TRUE(session.WaitClosed(notice));
   session.Close();
   EXPECT_EQ(ReadString(L"Record", L"Show"), "1");
 }
@@ -296,7 +296,7 @@ TEST_P(ResetDefaultMessages, AppliesOnlyWithOkAndIsClearNextTime) {
     HWND notice = PressRecord();
     ASSERT_NE(notice, nullptr);
     testing::AskToClose(notice);
-    ASSERT_TRUE(testing::WaitUntilClosed(notice));
+    ASSERT_TRUE(session.WaitClosed(notice));
   }
   session.Close();
   EXPECT_EQ(ReadString(L"Record", L"Show"), GetParam().storedAfter);

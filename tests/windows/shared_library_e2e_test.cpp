@@ -2,8 +2,7 @@
 // shared product list in the Windows folder, and the install marker next to it.
 #include "core/paths.h"
 #include "core/product_list.h"
-#include "ini_file.h"
-#include "support/program.h"
+#include "support/tarvello.h"
 #include "win32/product_list.h"
 #include "win32/unicode.h"
 
@@ -95,19 +94,10 @@ protected:
   // Starts the program, waits until its main window shows with no other window
   // (no box, no dialog), and closes it.
   static void StartAndClose(const std::wstring &exe) {
-    RunningProgram program(exe);
-    HWND main = program.WaitForWindow(L"TForm1");
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
-    program.Settle(); // start-up handled: a box would show by now
-    for (HWND window : program.TopLevelWindows()) {
-      if (window != main && IsWindowVisible(window)) {
-        ADD_FAILURE() << "also shown: " << Narrow(testing::ClassName(window)) << " \""
-                      << Narrow(testing::WindowText(window)) << "\"";
-      }
-    }
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
+    Tarvello app({.exe = exe, .resetSettings = false});
+    ASSERT_NO_FATAL_FAILURE(app.Start()); // start-up handled: a box would show by now
+    EXPECT_EQ(app.OtherVisibleWindows(), std::vector<std::wstring>{});
+    app.Close();
   }
 };
 
@@ -145,7 +135,7 @@ TEST_F(SharedLibrary, ASecondStartFromTheSameFolderWritesNoOldPathAndLeavesTheMa
   const auto [folder, exe] = Install(L"acl-second");
   StartAndClose(exe);
   const std::wstring marker = folder + L"Tarvello.qo";
-  const std::string markerBefore = testing::ReadTextFile(marker);
+  const std::string markerBefore = testing::ReadWholeFile(marker);
   ASSERT_FALSE(markerBefore.empty());
   // An old time on the marker, so that a rewrite would show in it.
   const FILETIME markerWritten = SetOldWriteTime(marker);
@@ -155,7 +145,7 @@ TEST_F(SharedLibrary, ASecondStartFromTheSameFolderWritesNoOldPathAndLeavesTheMa
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(folder));
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPath"), std::nullopt);
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "OldPathDate"), std::nullopt);
-  EXPECT_EQ(testing::ReadTextFile(marker), markerBefore);
+  EXPECT_EQ(testing::ReadWholeFile(marker), markerBefore);
   const FILETIME markerNow = LastWrite(marker);
   EXPECT_EQ(CompareFileTime(&markerNow, &markerWritten), 0);
 }
@@ -168,7 +158,7 @@ TEST_F(SharedLibrary, AStartFromAnotherFolderKeepsThePreviousFolderAndItsLastRun
   // any time format.
   const auto lines = Lines(ProductListPath());
   const std::string firstRun = "1/2/2003 4:05:06 AM";
-  testing::WriteTextFile(ProductListPath(), ProductListWithLastRun(lines, firstRun));
+  testing::WriteWholeFile(ProductListPath(), ProductListWithLastRun(lines, firstRun));
   ASSERT_EQ(IniValue(Lines(ProductListPath()), "Software.Tarvello", "LastRun"), firstRun);
 
   StartAndClose(secondExe);
@@ -184,8 +174,8 @@ TEST_F(SharedLibrary, AStoredFolderThatDiffersOnlyInLetterCaseIsTheSameFolder) {
   const auto [folder, exe] = Install(L"acl-case");
   const std::string stored = AsciiUpper(Narrow(folder));
   ASSERT_NE(stored, Narrow(folder));
-  testing::WriteTextFile(ProductListPath(),
-                         "[Software.Tarvello]\r\nFilePath=" + stored + "\r\nLastRun=1/2/2003 4:05:06 AM\r\n");
+  testing::WriteWholeFile(ProductListPath(), "[Software.Tarvello]\r\nFilePath=" + stored +
+                                                 "\r\nLastRun=1/2/2003 4:05:06 AM\r\n");
   StartAndClose(exe);
   const auto lines = Lines(ProductListPath());
   EXPECT_EQ(IniValue(lines, "Software.Tarvello", "FilePath"), Narrow(folder));
@@ -215,7 +205,7 @@ TEST_F(SharedLibrary, AMarkerCountsForItsFolderIgnoringLetterCaseButNotWithoutTh
       path.pop_back();
     }
     const std::wstring marker = folder + L"Tarvello.qo";
-    testing::WriteTextFile(marker, "[Quenlow.Data]\r\nFlag=1\r\nPath=" + path + "\r\n");
+    testing::WriteWholeFile(marker, "[Quenlow.Data]\r\nFlag=1\r\nPath=" + path + "\r\n");
     StartAndClose(exe);
     // The fix-up rewrites Path with the folder as the program sees it.
     EXPECT_EQ(IniValue(Lines(marker), "Quenlow.Data", "Path"), c.fixedUp ? Narrow(folder) : path)
@@ -246,20 +236,16 @@ TEST_F(SharedLibrary, WhenTheMarkerCannotBeWrittenEitherTheErrorIsReportedAndSta
   ASSERT_TRUE(CreateDirectoryW(ProductListPath().c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW((folder + L"Tarvello.qo").c_str(), nullptr));
 
-  RunningProgram program(exe);
-  HWND box = program.WaitForVisibleWindowTitled(L"Tarvello");
+  Tarvello app({.exe = exe, .resetSettings = false, .waitForWindow = false});
+  app.Start();
+  HWND box = app.Dialog(L"Tarvello");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(testing::ClassName(box), L"#32770");
-  wchar_t text[1024] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, 1024);
-  EXPECT_EQ(Narrow(text), "Unable to write to " + Narrow(folder) + "Tarvello.qo.");
+  EXPECT_EQ(Narrow(testing::MessageBoxText(box)), "Unable to write to " + Narrow(folder) + "Tarvello.qo.");
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 
-  HWND main = program.WaitForWindow(L"TForm1");
-  ASSERT_NE(main, nullptr);
-  EXPECT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
+  EXPECT_TRUE(app.WaitForMain());
+  app.Close();
 }
 
 TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksTheFolderAgain) {

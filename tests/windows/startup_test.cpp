@@ -1,5 +1,5 @@
 // The program's start, its single-instance rule and its end, on the real program.
-#include "support/program.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace tarvello {
 namespace {
 
-using testing::RunningProgram;
+using testing::Tarvello;
 using namespace std::chrono_literals;
 
 // Counts the windows created by each thread of any process, as the system
@@ -35,9 +35,9 @@ public:
     }
   }
   // Pumps until `program` has ended; its exit code, or nothing after the patience.
-  std::optional<DWORD> PumpUntilExit(RunningProgram &program) {
+  std::optional<DWORD> PumpUntilExit(Tarvello &program) {
     const auto end = std::chrono::steady_clock::now() + testing::kPatience;
-    HANDLE process = program.Process();
+    HANDLE process = program.Program().Process();
     while (MsgWaitForMultipleObjects(1, &process, FALSE, 1000, QS_ALLINPUT) != WAIT_OBJECT_0) {
       Pump();
       if (std::chrono::steady_clock::now() > end) {
@@ -63,22 +63,17 @@ private:
   std::map<DWORD, int> counts_;
 };
 
-class Startup : public ::testing::Test {
-protected:
-  void SetUp() override { exe = testing::InstallProgramCopy(testing::MakeTestFolder(L"startup")); }
-  std::wstring exe;
-};
+class Startup : public testing::E2eTest {};
 
 TEST_F(Startup, CreatesTheSixWindowsAndShowsOnlyTheMainOne) {
-  RunningProgram program(exe);
-  HWND main = program.WaitForWindow(L"TForm1");
+  Tarvello &program = Start({.folder = L"startup", .resetSettings = false});
+  HWND main = program.Main();
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   EXPECT_EQ(testing::WindowText(main), L"Tarvello");
 
   for (const wchar_t *dialog :
        {L"Tfmproperties", L"Tfmmessage", L"TAboutBox", L"Tfminstructions", L"Tfmsaved"}) {
-    HWND window = program.WaitForWindow(dialog, 5s);
+    HWND window = program.WaitForWindow(dialog);
     ASSERT_NE(window, nullptr) << testing::ClassName(window).c_str();
     EXPECT_FALSE(IsWindowVisible(window));
   }
@@ -103,25 +98,24 @@ TEST_F(Startup, CreatesTheSixWindowsAndShowsOnlyTheMainOne) {
   EXPECT_NEAR(frame.left + (frame.right - frame.left) / 2, screenWidth / 2, 1);
   EXPECT_NEAR(frame.top + (frame.bottom - frame.top) / 2, screenHeight / 2, 1);
 
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(testing::kPatience), 0u);
+  program.Close();
 }
 
 TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
-  RunningProgram first(exe);
-  HWND main = first.WaitForWindow(L"TForm1");
+  Tarvello &first = Start({.folder = L"startup", .resetSettings = false});
+  HWND main = first.Main();
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(first.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
   RECT before{};
   GetWindowRect(main, &before);
 
   // A copy of the program in another folder counts as the same program. The
   // windows it creates are seen as they are created, from this test's thread.
   WindowCreations created;
-  const std::wstring otherExe = testing::InstallProgramCopy(testing::MakeTestFolder(L"startup-second"));
-  RunningProgram second(otherExe);
+  Tarvello &second = Prepare({.folder = L"startup-second", .resetSettings = false, .waitForWindow = false});
+  second.Start();
   EXPECT_EQ(created.PumpUntilExit(second), 0u);
   EXPECT_EQ(created.By(second.MainThreadId()), 0) << "the second copy created windows";
+  second.Ended();
 
   EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
   EXPECT_TRUE(IsWindowVisible(main));
@@ -129,44 +123,42 @@ TEST_F(Startup, ASecondCopyEndsAtOnceAndLeavesTheFirstUndisturbed) {
   GetWindowRect(main, &after);
   EXPECT_TRUE(EqualRect(&before, &after));
 
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  ASSERT_EQ(first.WaitForExit(testing::kPatience), 0u);
+  ASSERT_NO_FATAL_FAILURE(first.Close());
 
   // Once the first copy has ended, the program starts normally again, and
   // its windows are seen being created.
-  RunningProgram third(otherExe);
-  HWND again = third.WaitForWindow(L"TForm1");
-  ASSERT_NE(again, nullptr);
-  third.Settle();
+  Tarvello &third = Prepare({.exe = second.Exe(), .resetSettings = false});
+  third.Start();
+  ASSERT_NE(third.Main(), nullptr);
   created.Pump();
   EXPECT_GT(created.By(third.MainThreadId()), 0);
-  PostMessageW(again, WM_CLOSE, 0, 0);
-  EXPECT_EQ(third.WaitForExit(testing::kPatience), 0u);
+  third.Close();
 }
 
 // An error escaping the main window's show step ends the program after the
 // final report. Here the recording file cannot be written (a folder has its
 // name) and neither can the install marker that would note it.
 TEST_F(Startup, AnErrorEscapingTheShowStepEndsTheProgramWithTheFinalReport) {
-  const std::wstring folder = exe.substr(0, exe.rfind(L'\\') + 1);
-  ASSERT_TRUE(CreateDirectoryW((folder + L"recorder~temp~music.temp").c_str(), nullptr));
-  ASSERT_TRUE(CreateDirectoryW((folder + L"Tarvello.qo").c_str(), nullptr));
-  RunningProgram program(exe);
+  Tarvello &program = Prepare({.folder = L"startup", .resetSettings = false, .waitForWindow = false});
+  ASSERT_TRUE(CreateDirectoryW(program.RecordingFile().c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((program.Folder() + L"Tarvello.qo").c_str(), nullptr));
+  program.Start();
   // The marker cannot be written at creation either: that is reported and start-up goes on.
-  HWND report = program.WaitForVisibleWindowTitled(L"Tarvello");
+  HWND report = program.Dialog(L"Tarvello");
   ASSERT_NE(report, nullptr);
   EXPECT_NE(testing::WindowText(GetDlgItem(report, 0xFFFF)).find(L"Unable to write to "), std::wstring::npos);
   PostMessageW(report, WM_COMMAND, IDOK, 0);
 
-  HWND final = program.WaitForVisibleWindowTitled(L"Application Error");
+  HWND final = program.Dialog(L"Application Error");
   ASSERT_NE(final, nullptr);
   const std::wstring text = testing::WindowText(GetDlgItem(final, 0xFFFF));
   EXPECT_NE(text.find(L"EIniFileException"), std::wstring::npos) << text.c_str();
   EXPECT_NE(text.find(L"Unable to write to "), std::wstring::npos) << text.c_str();
   PostMessageW(final, WM_COMMAND, IDOK, 0);
-  const auto code = program.WaitForExit(testing::kPatience);
+  const auto code = program.WaitForExit();
   ASSERT_TRUE(code.has_value());
   EXPECT_NE(*code, 0u);
+  program.Ended();
 }
 
 std::wstring VersionString(const std::vector<BYTE> &info, const wchar_t *name) {

@@ -4,7 +4,9 @@
 start_tone() {
   local frequency=$1
   local file="${TARVELLO_TESTENV:?run inside testenv.sh}/tone-$frequency.wav"
-  [ -f "$file" ] || sox -n -r 44100 -c 2 "$file" synth 600 sine "$frequency" vol 0.5
+  if [ ! -f "$file" ]; then
+    sox -n -r 44100 -c 2 "$file.$$.wav" synth 600 sine "$frequency" vol 0.5 && mv "$file.$$.wav" "$file"
+  fi
   paplay -d testsink --client-name="tone-$$" "$file" &
   tone_player=$!
   # Ready once the sink has this player's stream, running (not corked).

@@ -1,8 +1,7 @@
 // A program folder whose name holds letters outside the ANSI code page: the
 // product list and the install marker keep them, so a second start from the same
 // folder writes nothing, and the maker's ANSI programs still read the list.
-#include "ini_file.h"
-#include "support/program.h"
+#include "support/tarvello.h"
 #include "win32/unicode.h"
 
 #include <gtest/gtest.h>
@@ -33,32 +32,29 @@ std::string AnsiRead(const std::wstring &file, const char *section, const char *
   return value;
 }
 
+// Starts the program, checks that its window shows alone, and closes it.
 void StartAndClose(const std::wstring &exe) {
-  RunningProgram program(exe);
-  HWND main = program.WaitForWindow(L"TForm1");
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(testing::WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
-  for (HWND window : program.TopLevelWindows()) {
-    if (window != main && IsWindowVisible(window)) {
-      ADD_FAILURE() << "also shown: " << Narrow(testing::WindowText(window));
-    }
-  }
-  PostMessageW(main, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(20s), 0u);
+  Tarvello app({.exe = exe, .resetSettings = false});
+  ASSERT_NO_FATAL_FAILURE(app.Start());
+  EXPECT_EQ(app.OtherVisibleWindows(), std::vector<std::wstring>{});
+  app.Close();
 }
 
-class UnicodeFolder : public ::testing::Test {
+class UnicodeFolder : public E2eTest {
 protected:
   void SetUp() override { DeleteFileW(ProductListPath().c_str()); }
-  void TearDown() override { DeleteFileW(ProductListPath().c_str()); }
+  void TearDown() override {
+    E2eTest::TearDown();
+    DeleteFileW(ProductListPath().c_str());
+  }
 };
 
 TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersStillReadTheList) {
   // Another program of the maker listed itself through the ANSI functions before.
-  testing::WriteTextFile(ProductListPath(), "[Software]\r\nOther=\r\n[Software.Other]\r\nVersion=4.5\r\n"
-                                            "FilePath=C:\\Program Files\\Other\\\r\n");
-  const std::wstring folder = testing::MakeTestFolder(kGreekName);
-  const std::wstring exe = testing::InstallProgramCopy(folder);
+  WriteWholeFile(ProductListPath(), "[Software]\r\nOther=\r\n[Software.Other]\r\nVersion=4.5\r\n"
+                                    "FilePath=C:\\Program Files\\Other\\\r\n");
+  const std::wstring folder = MakeTestFolder(kGreekName);
+  const std::wstring exe = InstallProgramCopy(folder);
   const std::wstring marker = folder + L"Tarvello.qo";
 
   StartAndClose(exe);
@@ -67,12 +63,12 @@ TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersSt
   EXPECT_EQ(IniValue(first, "Software.Tarvello", "FilePath"), Narrow(folder));
   EXPECT_EQ(Lines(marker),
             (std::vector<IniLine>{{"Quenlow.Data", "Flag", "1"}, {"Quenlow.Data", "Path", Narrow(folder)}}));
-  const std::string markerBytes = testing::ReadTextFile(marker);
+  const std::string markerBytes = ReadWholeFile(marker);
   const FILETIME markerWritten = LastWrite(marker);
 
   StartAndClose(exe);
   // The marker was neither rewritten nor fixed up again.
-  EXPECT_EQ(testing::ReadTextFile(marker), markerBytes);
+  EXPECT_EQ(ReadWholeFile(marker), markerBytes);
   EXPECT_TRUE(SameTime(LastWrite(marker), markerWritten));
   // The list is as after the first start, with only the time of the start renewed.
   auto second = Lines(ProductListPath());
@@ -101,12 +97,12 @@ TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersSt
 }
 
 TEST_F(UnicodeFolder, AnAsciiFolderLeavesTheListInTheAnsiCodePage) {
-  const std::wstring folder = testing::MakeTestFolder(L"ascii-folder");
-  StartAndClose(testing::InstallProgramCopy(folder));
-  const std::string bytes = testing::ReadTextFile(ProductListPath());
+  const std::wstring folder = MakeTestFolder(L"ascii-folder");
+  StartAndClose(InstallProgramCopy(folder));
+  const std::string bytes = ReadWholeFile(ProductListPath());
   ASSERT_FALSE(bytes.empty());
   EXPECT_FALSE(bytes.starts_with("\xFF\xFE"));
-  EXPECT_FALSE(testing::ReadTextFile(folder + L"Tarvello.qo").starts_with("\xFF\xFE"));
+  EXPECT_FALSE(ReadWholeFile(folder + L"Tarvello.qo").starts_with("\xFF\xFE"));
 }
 
 } // namespace

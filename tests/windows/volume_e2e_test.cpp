@@ -2,9 +2,11 @@
 // first, the later one when that is missing, and a warning when there is
 // neither. Wine has neither; the tests place a stand-in program under either
 // name in the system folder and take it away again afterwards.
-#include "e2e_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
+
+#include <tlhelp32.h>
 
 #include <fstream>
 #include <iterator>
@@ -13,7 +15,7 @@ namespace tarvello {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Session;
+using testing::Tarvello;
 
 std::wstring SystemFolder() {
   wchar_t folder[MAX_PATH] = {};
@@ -32,7 +34,7 @@ std::wstring StandInPath() {
 // The stand-in under a name in the system folder while it lives.
 class PlacedProgram {
 public:
-  explicit PlacedProgram(const std::wstring &name) : path_(SystemFolder() + L"\\" + name) {
+  explicit PlacedProgram(const std::wstring &name) : name_(name), path_(SystemFolder() + L"\\" + name) {
     placed_ = CopyFileW(StandInPath().c_str(), path_.c_str(), TRUE) != FALSE;
     EXPECT_TRUE(placed_) << "cannot place " << win32::Narrow(path_) << ": " << GetLastError();
   }
@@ -40,13 +42,26 @@ public:
   PlacedProgram &operator=(const PlacedProgram &) = delete;
   ~PlacedProgram() {
     if (placed_) {
-      // The stand-in may still be ending.
-      EXPECT_TRUE(testing::WaitUntil([&] { return DeleteFileW(path_.c_str()) != FALSE; }))
-          << "cannot remove " << win32::Narrow(path_);
+      // The stand-in may still be ending: its end is waited for, then its file goes.
+      const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+      PROCESSENTRY32W entry{};
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+           more = Process32NextW(snapshot.Get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, name_.c_str()) == 0) {
+          const win32::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID));
+          EXPECT_TRUE(process &&
+                      WaitForSingleObject(process.Get(), static_cast<DWORD>(testing::kPatience.count())) ==
+                          WAIT_OBJECT_0)
+              << win32::Narrow(name_) << " did not end";
+        }
+      }
+      EXPECT_TRUE(DeleteFileW(path_.c_str())) << "cannot remove " << win32::Narrow(path_);
     }
   }
 
 private:
+  std::wstring name_;
   std::wstring path_;
   bool placed_ = false;
 };
@@ -72,20 +87,16 @@ protected:
   }
 
   // The path the stand-in wrote, once it has.
-  std::optional<std::wstring> Opened(std::chrono::milliseconds timeout = 20s) {
+  std::optional<std::wstring> Opened(Tarvello &app) {
     std::optional<std::wstring> path;
-    testing::WaitUntil(
-        [&] {
-          std::ifstream in(win32::Narrow(marker), std::ios::binary);
-          const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          if (bytes.empty() || bytes.size() % sizeof(wchar_t) != 0) {
-            return false;
-          }
-          path =
-              std::wstring(reinterpret_cast<const wchar_t *>(bytes.data()), bytes.size() / sizeof(wchar_t));
-          return true;
-        },
-        timeout);
+    EXPECT_TRUE(app.WaitFor("the stand-in to write what was opened", [&] {
+      const std::string bytes = testing::ReadWholeFile(marker);
+      if (bytes.empty() || bytes.size() % sizeof(wchar_t) != 0) {
+        return false;
+      }
+      path = std::wstring(reinterpret_cast<const wchar_t *>(bytes.data()), bytes.size() / sizeof(wchar_t));
+      return true;
+    }));
     return path;
   }
 
@@ -98,12 +109,12 @@ TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
   for (const std::wstring &name : c.placed) {
     placed.push_back(std::make_unique<PlacedProgram>(name));
   }
-  Session session(testing::FolderForThisTest(L"volume"));
+  Tarvello session{{.folder = testing::FolderForThisTest(L"volume"), .resetSettings = false}};
   session.Start();
   testing::Click(session.Control("SpeedButton2"));
 
   if (c.opened != nullptr) {
-    const auto opened = Opened();
+    const auto opened = Opened(session);
     ASSERT_TRUE(opened.has_value()) << "nothing was opened";
     EXPECT_EQ(
         CompareStringOrdinal(opened->c_str(), -1, (SystemFolder() + L"\\" + c.opened).c_str(), -1, TRUE),
@@ -117,7 +128,7 @@ TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
     EXPECT_EQ(testing::ClassName(box), L"#32770");
     EXPECT_EQ(testing::MessageBoxText(box), L"No volume control program was found on this computer.");
     testing::AnswerMessageBox(box, IDOK);
-    ASSERT_TRUE(testing::WaitUntilClosed(box));
+    ASSERT_TRUE(session.WaitClosed(box));
     session.Settle();
     EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
     EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";

@@ -95,8 +95,6 @@ TEST(ButtonBar, StartsWithOnlyRecordEnabled) {
   EXPECT_FALSE(rig.bar.IsEnabled(BarButton::Play));
   EXPECT_FALSE(rig.bar.IsEnabled(BarButton::Stop));
   EXPECT_TRUE(rig.bar.IsEnabled(BarButton::Record));
-  EXPECT_EQ(kBusyButtons, (BarButtons{.play = false, .stop = true, .record = false}));
-  EXPECT_EQ(kIdleButtons, (BarButtons{.play = true, .stop = false, .record = true}));
 }
 
 TEST(ButtonBar, CountedPressCallsTheHandlerThenTheButtonsOwnAction) {

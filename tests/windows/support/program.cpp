@@ -30,15 +30,15 @@ std::wstring SiblingPath(const wchar_t *fileName) {
   return path.substr(0, path.rfind(L'\\') + 1) + fileName;
 }
 
-std::string ReadWholeFile(const std::wstring &path) {
+std::optional<std::string> ReadFileBytes(const std::wstring &path) {
   const win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
-    return {};
+    return std::nullopt;
   }
   std::string text;
-  char buffer[4096];
+  char buffer[64 * 1024];
   DWORD read = 0;
   while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
     text.append(buffer, read);
@@ -56,7 +56,15 @@ void RemoveTree(const std::wstring &folder) {
 }
 
 std::wstring MakeTestFolder(const std::wstring &name) {
-  const std::wstring root = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
+  // An area for each test program, which runs side by side with the others.
+  const std::wstring area = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
+  wchar_t file[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, file, MAX_PATH);
+  std::wstring program = file;
+  program = program.substr(program.rfind(L'\\') + 1);
+  program = program.substr(0, program.rfind(L'.'));
+  const std::wstring root = area + L"\\" + program;
+  CreateDirectoryW(area.c_str(), nullptr);
   CreateDirectoryW(root.c_str(), nullptr);
   const std::wstring folder = root + L"\\" + name;
   RemoveTree(folder); // start from nothing: remove what an earlier run left

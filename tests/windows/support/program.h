@@ -1,6 +1,7 @@
 #pragma once
-// Helpers for tests that drive the real Tarvello.exe: start it, find its
-// windows and controls by name, wait for what it does, and wait for it to end.
+// The process under the end-to-end driver (support/tarvello.h, which tests
+// use): start the program, find its windows and controls by name, wait for
+// what it does, and wait for it to end.
 //
 // Waits end on the awaited state or on the program's exit, whichever comes
 // first; their timeouts are upper bounds only.
@@ -31,8 +32,11 @@ std::wstring UnixToWindowsPath(const std::string &unixPath);
 std::wstring BuiltProgramPath();
 // The file `fileName` in the folder of the running test program (its sibling programs).
 std::wstring SiblingPath(const wchar_t *fileName);
-// Everything a file holds, or "" when it cannot be opened; others may be writing it.
-std::string ReadWholeFile(const std::wstring &path);
+// Everything a file holds; nothing when it cannot be opened. Others may be writing it.
+// The one reader of whole files for the tests and the benchmarks.
+std::optional<std::string> ReadFileBytes(const std::wstring &path);
+// The same, "" when it cannot be opened.
+inline std::string ReadWholeFile(const std::wstring &path) { return ReadFileBytes(path).value_or(""); }
 
 // A new empty folder for one test, under the build folder's test area.
 std::wstring MakeTestFolder(const std::wstring &name);
@@ -44,7 +48,9 @@ void RemoveTree(const std::wstring &folder);
 std::wstring InstallProgramCopy(const std::wstring &folder);
 
 // Polls `condition` until it holds; false once `timeout` has passed. Nothing
-// else ends it: prefer RunningProgram::WaitFor while a program runs.
+// else ends it, so tests never use it: their waits go through Tarvello
+// (support/tarvello.h), which also ends on the program's exit. For the
+// benchmarks and the screenshots, and for the support's own polling.
 template <typename Condition> bool WaitUntil(Condition condition, std::chrono::milliseconds timeout = 10s) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {

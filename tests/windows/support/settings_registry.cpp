@@ -71,4 +71,51 @@ void WriteRaw(const std::wstring &section, const std::wstring &name, DWORD type,
             ERROR_SUCCESS);
 }
 
+std::optional<std::string> ReadString(const std::wstring &section, const std::wstring &name) {
+  const auto raw = ReadRaw(section, name);
+  if (!raw) {
+    return std::nullopt;
+  }
+  if (raw->type != REG_SZ) {
+    return "<type " + std::to_string(raw->type) + ">";
+  }
+  const std::size_t chars = raw->data.size() / sizeof(wchar_t);
+  if (raw->data.size() % sizeof(wchar_t) != 0 || chars == 0 ||
+      reinterpret_cast<const wchar_t *>(raw->data.data())[chars - 1] != L'\0') {
+    return "<unterminated>";
+  }
+  return win32::Narrow(std::wstring(reinterpret_cast<const wchar_t *>(raw->data.data()), chars - 1));
+}
+
+void WriteString(const std::wstring &section, const std::wstring &name, const std::string &text) {
+  const std::wstring wide = win32::Widen(text);
+  const auto *bytes = reinterpret_cast<const BYTE *>(wide.c_str());
+  WriteRaw(section, name, REG_SZ, std::vector<BYTE>(bytes, bytes + (wide.size() + 1) * sizeof(wchar_t)));
+}
+
+std::optional<KeyContents> ReadContents(const std::wstring &section) {
+  const RegistryKey key = OpenSettings(section);
+  if (!key) {
+    return std::nullopt;
+  }
+  KeyContents contents;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256] = {};
+    DWORD length = 256;
+    if (RegEnumValueW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    contents.values.emplace_back(name);
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256] = {};
+    DWORD length = 256;
+    if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    contents.subkeys.emplace_back(name);
+  }
+  return contents;
+}
+
 } // namespace tarvello::testing

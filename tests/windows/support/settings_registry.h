@@ -40,4 +40,21 @@ std::optional<RawValue> ReadRaw(const std::wstring &section, const std::wstring 
 void WriteRaw(const std::wstring &section, const std::wstring &name, DWORD type,
               const std::vector<BYTE> &data);
 
+// A value's text when it is a proper REG_SZ: UTF-16 ending with its NUL.
+// "<type N>" or "<unterminated>" otherwise, so that a mismatch shows why;
+// nothing when it is missing.
+std::optional<std::string> ReadString(const std::wstring &section, const std::wstring &name);
+// Stores `text` as a REG_SZ (fails the test when it cannot).
+void WriteString(const std::wstring &section, const std::wstring &name, const std::string &text);
+
+// The names of a key's values and subkeys; nothing when the key is missing.
+struct KeyContents {
+  std::vector<std::wstring> values;
+  std::vector<std::wstring> subkeys;
+};
+std::optional<KeyContents> ReadContents(const std::wstring &section = L"");
+
+// The settings key or a section, open.
+using RegistryKey = win32::UniqueKey;
+
 } // namespace tarvello::testing

@@ -1,21 +1,20 @@
 #include "support/sound.h"
 
+#include "support/program.h"
+
 #include <windows.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 
 namespace tarvello::testing {
 
 std::optional<Take> ReadTake(const std::wstring &path) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) {
+  const auto bytes = ReadFileBytes(path);
+  if (!bytes) {
     return std::nullopt;
   }
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> file(bytes->begin(), bytes->end());
   const auto reading = wave::ReadWaveHeader(file);
   if (reading.problem != wave::WaveHeaderProblem::None) {
     return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <iostream>
 
 namespace tarvello::testing {
@@ -100,27 +102,6 @@ void AnswerMessageBox(HWND box, int button) {
 
 std::wstring MessageBoxText(HWND box) { return WindowText(GetDlgItem(box, 0xFFFF)); }
 
-::testing::AssertionResult CloseSavingTakeAs(RunningProgram &program, HWND window,
-                                             const std::wstring &target) {
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(program, L"Save file");
-  if (question == nullptr) {
-    return ::testing::AssertionFailure() << "closing did not ask about the take";
-  }
-  AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(program, L"Save As");
-  if (dialog == nullptr) {
-    return ::testing::AssertionFailure() << "no save dialog";
-  }
-  SaveDialogEnterName(dialog, target);
-  HWND result = WaitForDialog(program, L"File saved");
-  if (result == nullptr) {
-    return ::testing::AssertionFailure() << "the take was not saved";
-  }
-  PressDialogButton(result, "BitBtn1");
-  return ::testing::AssertionSuccess();
-}
-
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName) {
   // The name field has the focus when the dialog opens.
   GUITHREADINFO info{};
@@ -147,6 +128,51 @@ void PaintNow(HWND window) {
                         kPatience))
       << "the window did not paint";
   Settle(window);
+}
+
+std::wstring ControlText(HWND control) {
+  const auto length = static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+bool Checked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool ClickCheckBox(HWND box, bool ticked) {
+  if (Checked(box) != ticked) {
+    Click(box);
+  }
+  return Checked(box) == ticked;
+}
+
+int UpDownPosition(HWND upDown) { return static_cast<int>(SendMessageW(upDown, UDM_GETPOS32, 0, 0)); }
+
+std::pair<int, int> UpDownRange(HWND upDown) {
+  const auto range = static_cast<DWORD>(SendMessageW(upDown, UDM_GETRANGE, 0, 0));
+  return {static_cast<short>(HIWORD(range)), static_cast<short>(LOWORD(range))};
+}
+
+bool ClickArrow(HWND upDown, Arrow arrow) {
+  RECT r{};
+  GetClientRect(upDown, &r);
+  const int before = UpDownPosition(upDown);
+  ClickAt(upDown, r.right / 2, arrow == Arrow::Up ? r.bottom / 4 : r.bottom * 3 / 4);
+  return UpDownPosition(upDown) != before;
+}
+
+std::wstring SaveDialogName(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+  SettleThread(thread);
+  GetGUIThreadInfo(thread, &info);
+  HWND field = info.hwndFocus;
+  if (field == nullptr || ClassName(field) != L"Edit") {
+    return L"<no name field>";
+  }
+  return ControlText(field);
 }
 
 COLORREF TextColour(HWND label) { return static_cast<COLORREF>(SendMessageW(label, kGetTextColour, 0, 0)); }

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace tarvello::testing {
 
@@ -43,12 +44,12 @@ void AskToClose(HWND window);
 // The enabled buttons of the bar, as the kBarEnabled* bits.
 int BarEnabled(HWND bar);
 
-// The visible top-level window of the program with this caption, waited for;
-// null once the program has ended or after `timeout`. With a zero timeout:
-// whether it shows once the program has handled what it was sent.
+// For the benchmarks and the screenshots (tests use Tarvello::Dialog and
+// Tarvello::WaitClosed, support/tarvello.h): the visible top-level window of the
+// program with this caption, waited for; null once the program has ended or
+// after `timeout`. And until `window` is hidden or gone (also when its program ends).
 HWND WaitForDialog(RunningProgram &program, const std::wstring &caption,
                    std::chrono::milliseconds timeout = 20s);
-// Waits until `window` is hidden or gone (also when its program ends).
 bool WaitUntilClosed(HWND window, std::chrono::milliseconds timeout = 20s);
 
 // Presses a button of one of our dialogs, found by the name the program gives it.
@@ -61,10 +62,21 @@ std::wstring MessageBoxText(HWND box);
 // Types `fileName` into the open save dialog's name field and confirms it.
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName);
 
-// Closes the main window with a take not yet saved: answers Yes to saving it,
-// saves it as `target` and confirms the result. Says which step did not come.
-::testing::AssertionResult CloseSavingTakeAs(RunningProgram &program, HWND window,
-                                             const std::wstring &target);
+// The text of a control, asked of the control itself (an edit keeps its text
+// where GetWindowText from another process does not look).
+std::wstring ControlText(HWND control);
+// Ticks or clears a check box as the mouse does; true when it then shows the state.
+bool ClickCheckBox(HWND box, bool ticked);
+bool Checked(HWND box);
+// The up-down's position and range, as another process can read them.
+int UpDownPosition(HWND upDown);
+std::pair<int, int> UpDownRange(HWND upDown);
+enum class Arrow { Up, Down };
+// A click on one of the up-down's arrows, where the mouse would press it; true
+// once the position has moved (false when it cannot move any further).
+bool ClickArrow(HWND upDown, Arrow arrow);
+// The text of the save dialog's name field, which has the focus when it opens.
+std::wstring SaveDialogName(HWND dialog);
 
 // Returns once what is pending to paint in `window` is on the screen (before reading pixels).
 void PaintNow(HWND window);

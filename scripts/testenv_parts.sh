@@ -1,0 +1,71 @@
+# Sourced by testenv.sh and tests/windows/run_test.sh: the parts of a private
+# Windows test environment under a folder DIR. Each part writes the process id
+# of what it starts into DIR/NAME.pid, and stop_environment stops them by those
+# ids (and only when the id still belongs to that program).
+
+# A display: Xvfb picks a free display number itself and reports it; exports DISPLAY.
+start_display() {
+  local dir=$1
+  mkdir -p "$dir/logs"
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
+    </dev/null >"$dir/logs/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  # Polling interval only: the loop ends once Xvfb reports its display, or after 10 s at most.
+  for _ in $(seq 1 100); do
+    [ -s "$dir/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$dir/display" ] || { echo "testenv: Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$dir/display")"
+}
+
+# A sound card: a PulseAudio server with the null sink "testsink" as default sink
+# and its monitor as default source, so that what is played can be recorded.
+# Exports XDG_RUNTIME_DIR, where its socket is.
+start_sound() {
+  local dir=$1
+  export XDG_RUNTIME_DIR="$dir/runtime"
+  mkdir -p "$dir/logs"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
+    --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
+    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 &
+  echo $! >"$dir/pulse.pid"
+  # Polling interval only: the loop ends once the server answers, or after 10 s at most.
+  for _ in $(seq 1 100); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  pactl info >/dev/null 2>&1 || { echo "testenv: PulseAudio did not start" >&2; return 1; }
+  pactl set-default-sink testsink
+  pactl set-default-source testsink.monitor
+}
+
+# Whether DIR/NAME.pid names a running process of PROGRAM.
+part_runs() {
+  local pid
+  pid=$(cat "$1/$2.pid" 2>/dev/null) || return 1
+  [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$3" ]
+}
+
+# Stops the Wine server of DIR/wineprefix (and its programs), then the sound
+# server and the display started under DIR, by their process ids.
+stop_environment() {
+  local dir=$1 name program pid
+  if [ -d "$dir/wineprefix" ]; then
+    WINEPREFIX="$dir/wineprefix" wineserver -k >/dev/null 2>&1 || true
+  fi
+  for name in pulse:pulseaudio xvfb:Xvfb; do
+    program=${name#*:}
+    name=${name%%:*}
+    if part_runs "$dir" "$name" "$program"; then
+      pid=$(cat "$dir/$name.pid")
+      kill "$pid" 2>/dev/null || true
+      # Polling interval only: the loop ends once the process has gone, or after 3 s at most.
+      for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -f "$dir/$name.pid"
+  done
+}
