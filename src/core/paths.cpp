@@ -30,6 +30,15 @@ std::string AsciiUpper(std::string_view text) {
 
 bool SameTextAscii(std::string_view a, std::string_view b) { return AsciiLower(a) == AsciiLower(b); }
 
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 std::string LongPathName(std::string_view path, DirectorySearch &search) {
   if (path.size() < 3 || path.find(":\\") != 1) {
     return {};

@@ -38,6 +38,9 @@ std::string FileNamePart(std::string_view path);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
+// The text without the spaces and tabs around it, as the profile functions and
+// the command line read it.
+std::string_view TrimBlanks(std::string_view text);
 
 inline constexpr std::string_view kTempRecordingName = "recorder~temp~music.temp";
 

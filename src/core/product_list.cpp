@@ -62,16 +62,6 @@ namespace tarvello {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 // One line of the file, with its line end kept.
 struct ListLine {
   std::string_view text; // as stored, line end included
@@ -95,21 +85,21 @@ std::vector<ListLine> SplitLines(std::string_view text) {
 
 // The section a header line opens, or nothing for any other line.
 std::optional<std::string_view> SectionOf(std::string_view body) {
-  const std::string_view line = Trimmed(body);
+  const std::string_view line = TrimBlanks(body);
   if (line.empty() || line.front() != '[') {
     return std::nullopt;
   }
   const std::size_t close = line.find(']');
-  return Trimmed(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+  return TrimBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
 // The key of a key line; nothing for blank lines and comments.
 std::optional<std::string_view> KeyOf(std::string_view body) {
-  const std::string_view line = Trimmed(body);
+  const std::string_view line = TrimBlanks(body);
   if (line.empty() || line.front() == ';') {
     return std::nullopt;
   }
-  return Trimmed(line.substr(0, line.find('=')));
+  return TrimBlanks(line.substr(0, line.find('=')));
 }
 
 bool IsListingSection(std::string_view section) {

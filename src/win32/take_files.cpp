@@ -6,6 +6,7 @@
 #include "core/wave/wave_file.h"
 #include "win32/app_paths.h"
 #include "win32/diag_log.h"
+#include "win32/file_identity.h"
 #include "win32/handles.h"
 #include "win32/resources.h"
 #include "win32/unicode.h"
@@ -156,22 +157,6 @@ std::wstring FullLongName(const std::string &path) {
 bool SameName(const std::wstring &a, const std::wstring &b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
-}
-
-std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const std::string &path) {
-  const UniqueFile file(CreateFileW(Widen(path).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!file || !GetFileInformationByHandle(file.Get(), &info)) {
-    return std::nullopt;
-  }
-  return info;
-}
-
-bool SameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 // Our own temporary files: "~tv" and hexadecimal digits, ".tmp".
@@ -352,9 +337,7 @@ bool Win32TakeFiles::IsRecordingFile(const std::string &target) {
       return true;
     }
   }
-  const auto ours = Identity(Path());
-  const auto theirs = Identity(target);
-  return ours && theirs && SameFile(*ours, *theirs);
+  return SameFile(Path(), target);
 }
 
 SaveResult Win32TakeFiles::SaveTo(const std::string &target) {

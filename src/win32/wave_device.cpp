@@ -4,6 +4,7 @@
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
+#include "win32/file_identity.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
 #include "win32/virtual_store.h"
@@ -107,27 +108,6 @@ void WriteAt(HANDLE file, std::uint64_t offset, const void *bytes, std::uint32_t
 std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
           static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
-// Whether two names lead to one file (letter case, short names, relative paths).
-bool SameFile(const std::string &a, const std::string &b) {
-  auto identity = [](const std::string &path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
-    UniqueFile file(CreateFileW(Widen(LocateFile(path)).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file || !GetFileInformationByHandle(file.Get(), &info)) {
-      return std::nullopt;
-    }
-    return info;
-  };
-  if (a == b) {
-    return true;
-  }
-  const auto ia = identity(a);
-  const auto ib = identity(b);
-  return ia && ib && ia->dwVolumeSerialNumber == ib->dwVolumeSerialNumber &&
-         ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
 }
 
 WAVEFORMATEX ToWaveFormat(const wave::PcmFormat &f) {
@@ -564,7 +544,7 @@ public:
 
   void Save(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,
             const std::string &target) override {
-    if (SameFile(path, target)) {
+    if (SameFile(LocateFile(path), LocateFile(target))) {
       FinishInPlace(path, layout, dataBytes);
     } else {
       CopyTake(path, layout, dataBytes, target);
