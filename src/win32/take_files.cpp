@@ -6,7 +6,7 @@
 #include "core/wave/wave_file.h"
 #include "win32/app_paths.h"
 #include "win32/diag_log.h"
-#include "win32/file_identity.h"
+#include "win32/file_io.h"
 #include "win32/handles.h"
 #include "win32/resources.h"
 #include "win32/unicode.h"
@@ -18,11 +18,9 @@
 #include <array>
 #include <atomic>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <charconv>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <vector>
 
 namespace tarvello::win32 {
@@ -52,33 +50,6 @@ std::uint64_t SizeOf(HANDLE file) {
   return GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
-bool SeekTo(HANDLE file, std::uint64_t offset) {
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
-}
-
-bool WriteAll(HANDLE file, const void *bytes, DWORD count) {
-  DWORD written = 0;
-  return WriteFile(file, bytes, count, &written, nullptr) && written == count;
-}
-
-bool ReadAll(HANDLE file, void *bytes, DWORD count) {
-  DWORD read = 0;
-  return ReadFile(file, bytes, count, &read, nullptr) && read == count;
-}
-
-wave::ReadAt Reader(HANDLE file) {
-  return [file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
-    DWORD got = 0;
-    if (!SeekTo(file, offset) ||
-        !ReadFile(file, into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
-      return 0;
-    }
-    return got;
-  };
-}
-
 void PutLittleEndian(std::vector<std::uint8_t> &bytes, std::uint64_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) {
     bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -101,8 +72,8 @@ Look LookAtFile(const std::string &path) {
     const DWORD error = GetLastError();
     return {NotThere(error) ? FileState::Missing : FileState::Unreadable, error};
   }
-  return {wave::SoundInFile(Reader(file.Get()), SizeOf(file.Get())) ? FileState::HoldsSound
-                                                                    : FileState::TemplateOnly};
+  return {wave::SoundInFile(ReaderOf(file.Get()), SizeOf(file.Get())) ? FileState::HoldsSound
+                                                                      : FileState::TemplateOnly};
 }
 
 // A take cut short by a crash gets the header sizes of all its sound, where the
@@ -113,7 +84,7 @@ void MakeHeaderWhole(const std::string &path) {
   if (!file) {
     return;
   }
-  const auto layout = wave::SoundInFile(Reader(file.Get()), SizeOf(file.Get()));
+  const auto layout = wave::SoundInFile(ReaderOf(file.Get()), SizeOf(file.Get()));
   if (!layout) {
     return;
   }
@@ -175,10 +146,15 @@ bool IsOwnTemporaryName(const std::string &path) {
 
 std::string NewTemporaryName(const std::string &folder) {
   static std::atomic<unsigned> counter{0};
-  std::ostringstream name;
-  name << folder << "~tv" << std::hex << GetCurrentProcessId() << (GetTickCount() & 0xFFFFu) << ++counter
-       << ".tmp";
-  return name.str();
+  // Hexadecimal digits of the process, the clock and a counter: unique among
+  // saves running at once, and what IsOwnTemporaryName recognises.
+  std::array<char, 32> digits{};
+  char *end = digits.data();
+  for (const unsigned part : {static_cast<unsigned>(GetCurrentProcessId()),
+                              static_cast<unsigned>(GetTickCount() & 0xFFFFu), ++counter}) {
+    end = std::to_chars(end, digits.data() + digits.size(), part, 16).ptr;
+  }
+  return folder + "~tv" + std::string(digits.data(), end) + ".tmp";
 }
 
 // Notes the temporary file before it is made, so that a killed save is found again.
@@ -246,12 +222,26 @@ void Win32TakeFiles::SetPath(std::string path) {
 
 void Win32TakeFiles::RemoveUnfinishedSaves() {
   const std::string note = UnfinishedSavesNote();
-  std::ifstream in{std::filesystem::path(Widen(note))};
-  if (!in) {
-    return;
+  std::string lines;
+  {
+    const UniqueFile in = OpenForReading(note);
+    if (!in) {
+      return;
+    }
+    // The note holds one path (a few hundred bytes); more is not ours.
+    lines.resize(static_cast<std::size_t>(std::min<std::uint64_t>(SizeOf(in.Get()), 64 * 1024)));
+    DWORD got = 0;
+    if (!ReadFile(in.Get(), lines.data(), static_cast<DWORD>(lines.size()), &got, nullptr)) {
+      NoteError("Reading the note of an unfinished save", GetLastError());
+      return;
+    }
+    lines.resize(got);
   }
   bool allGone = true;
-  for (std::string line; std::getline(in, line);) {
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = std::min(lines.find('\n', start), lines.size());
+    std::string line = lines.substr(start, end - start);
+    start = end + 1;
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -263,7 +253,6 @@ void Win32TakeFiles::RemoveUnfinishedSaves() {
       allGone = false;
     }
   }
-  in.close();
   if (allGone) {
     DeleteFileW(Widen(note).c_str());
   }
@@ -354,10 +343,11 @@ SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
   if (!source) {
     return sourceFailed(GetLastError());
   }
-  auto layout = wave::SoundInFile(Reader(source.Get()), SizeOf(source.Get()));
+  auto layout = wave::SoundInFile(ReaderOf(source.Get()), SizeOf(source.Get()));
   if (!layout) {
     // No whole frame of sound: the file as its header has it (an empty take).
-    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(Reader(source.Get()), SizeOf(source.Get()));
+    const wave::WaveHeaderReading reading =
+        wave::ReadWaveHeader(ReaderOf(source.Get()), SizeOf(source.Get()));
     if (reading.problem != wave::WaveHeaderProblem::None) {
       return sourceFailed(ERROR_INVALID_DATA);
     }

@@ -4,7 +4,7 @@
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
-#include "win32/file_identity.h"
+#include "win32/file_io.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
 #include "win32/virtual_store.h"
@@ -81,22 +81,6 @@ std::uint64_t FileSize(HANDLE file, unsigned failure) {
     throw WaveDeviceFailure(failure);
   }
   return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-bool SeekTo(HANDLE file, std::uint64_t offset) {
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
-}
-
-bool WriteAll(HANDLE file, const void *bytes, std::uint32_t count) {
-  DWORD written = 0;
-  return WriteFile(file, bytes, count, &written, nullptr) && written == count;
-}
-
-bool ReadAll(HANDLE file, void *bytes, std::uint32_t count) {
-  DWORD read = 0;
-  return ReadFile(file, bytes, count, &read, nullptr) && read == count;
 }
 
 void WriteAt(HANDLE file, std::uint64_t offset, const void *bytes, std::uint32_t count) {
@@ -496,24 +480,13 @@ private:
 
 // ---- The backend ----
 
-wave::ReadAt FileReader(const UniqueFile &file) {
-  return [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
-    DWORD got = 0;
-    if (!SeekTo(file.Get(), offset) ||
-        !ReadFile(file.Get(), into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
-      return 0;
-    }
-    return got;
-  };
-}
-
 class WinmmBackend final : public wave::WaveBackend {
 public:
   wave::WaveLayout ReadLayout(const std::string &path) override {
     const UniqueFile file =
         OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
     const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
-    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(FileReader(file), size);
+    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(ReaderOf(file.Get()), size);
     if (reading.problem != wave::WaveHeaderProblem::None) {
       throw WaveDeviceFailure(mci::kInvalidFile);
     }
@@ -635,7 +608,7 @@ bool KeepSoundInFile(const std::string &path) {
     return false;
   }
   try {
-    const auto layout = wave::SoundInFile(FileReader(file), FileSize(file.Get(), mci::kFileRead));
+    const auto layout = wave::SoundInFile(ReaderOf(file.Get()), FileSize(file.Get(), mci::kFileRead));
     if (!layout) {
       return false;
     }

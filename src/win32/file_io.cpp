@@ -1,4 +1,4 @@
-#include "win32/file_identity.h"
+#include "win32/file_io.h"
 
 #include "win32/handles.h"
 #include "win32/unicode.h"
@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <span>
 
 namespace tarvello::win32 {
 
@@ -34,6 +35,33 @@ bool SameFile(const std::string &a, const std::string &b) {
   const auto ib = Identity(b);
   return ia && ib && ia->dwVolumeSerialNumber == ib->dwVolumeSerialNumber &&
          ia->nFileIndexHigh == ib->nFileIndexHigh && ia->nFileIndexLow == ib->nFileIndexLow;
+}
+
+bool SeekTo(HANDLE file, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+bool WriteAll(HANDLE file, const void *bytes, DWORD count) {
+  DWORD written = 0;
+  return WriteFile(file, bytes, count, &written, nullptr) && written == count;
+}
+
+bool ReadAll(HANDLE file, void *bytes, DWORD count) {
+  DWORD read = 0;
+  return ReadFile(file, bytes, count, &read, nullptr) && read == count;
+}
+
+wave::ReadAt ReaderOf(HANDLE file) {
+  return [file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+    DWORD got = 0;
+    if (!SeekTo(file, offset) ||
+        !ReadFile(file, into.data(), static_cast<DWORD>(into.size()), &got, nullptr)) {
+      return 0;
+    }
+    return got;
+  };
 }
 
 } // namespace tarvello::win32
