@@ -56,11 +56,14 @@ protected:
 
 TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
   UseOwnDataFolder(L"diag-log-failure-data");
+  // Made before the save dialog, which may open in it (the folder it showed
+  // last): a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"diag-log-failure-target") + L"missing\\take.wav";
   Tarvello &app = Start({.folder = L"diag-log-failure", .recordNotice = false});
   app.RecordTake();
   HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-failure-target") + L"missing\\take.wav");
+  SaveDialogEnterName(dialog, target);
   app.ConfirmResult(L"File error");
   const auto lines = TextLines(log);
   ASSERT_EQ(lines.size(), 1u) << ReadWholeFile(log);
@@ -70,6 +73,7 @@ TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
 
 TEST_F(DiagLog, ARunWithNothingWrongLeavesNoLine) {
   UseOwnDataFolder(L"diag-log-clean-data");
+  const std::wstring target = MakeTestFolder(L"diag-log-clean-target") + L"take.wav";
   Tarvello &app = Start({.folder = L"diag-log-clean", .recordNotice = false});
   app.RecordTake();
   ClickBar(app.Bar(), Bar::Play);
@@ -77,7 +81,7 @@ TEST_F(DiagLog, ARunWithNothingWrongLeavesNoLine) {
   ASSERT_TRUE(app.StatusBecomes(L"STOPPED"));
   HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-clean-target") + L"take.wav");
+  SaveDialogEnterName(dialog, target);
   app.ConfirmResult(L"File saved");
   PostMessageW(app.Main(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(app.WaitForExit().has_value());

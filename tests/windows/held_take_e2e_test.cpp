@@ -29,6 +29,9 @@ TEST_F(HeldTake, ATakeHeldWithoutSharingIsToldKeptAndOfferedOnceReleased) {
       CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(*held) << "cannot hold the recording file";
 
+  // Made before the start: the save dialog may open in it (the folder it
+  // showed last), and a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"held-take-saved") + L"rescued.wav";
   app.Start();
   const std::wstring told = app.AnswerBox(L"Recording in use");
   ASSERT_NE(told, L"<no box>") << "nothing was said about the held take";
@@ -44,7 +47,6 @@ TEST_F(HeldTake, ATakeHeldWithoutSharingIsToldKeptAndOfferedOnceReleased) {
   EXPECT_EQ(app.AnswerBox(kFoundCaption, IDYES, 2 * kPatience),
             L"A recording from an earlier run was found.\nDo you want to save it?")
       << "the take was not offered once it could be read";
-  const std::wstring target = MakeTestFolder(L"held-take-saved") + L"rescued.wav";
   ASSERT_TRUE(app.SaveAs(target));
   const auto saved = ReadTake(target);
   ASSERT_TRUE(saved.has_value());
@@ -61,11 +63,11 @@ TEST_F(HeldTake, ATakeHeldForReadingIsOfferedAndSavedFromWhereItIs) {
   const win32::UniqueFile held(CreateFileW(app.RecordingFile().c_str(), GENERIC_READ, FILE_SHARE_READ,
                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held) << "cannot hold the recording file";
+  const std::wstring target = MakeTestFolder(L"held-take-read-saved") + L"rescued.wav";
   app.Start();
   HWND question = app.Dialog(kFoundCaption);
   ASSERT_NE(question, nullptr) << "the readable take was not offered";
   AnswerMessageBox(question, IDYES);
-  const std::wstring target = MakeTestFolder(L"held-take-read-saved") + L"rescued.wav";
   ASSERT_TRUE(app.SaveAs(target));
   ExpectCutShortTake(target, 2.0);
   ASSERT_TRUE(app.WaitForMain());

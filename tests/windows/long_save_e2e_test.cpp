@@ -14,6 +14,9 @@ TEST_F(LongSave, TheWindowAnswersAndShowsTheSavingPanelThroughoutTheCopy) {
   Tarvello &app = Prepare({.folder = L"long-save", .recordNotice = false, .waitForWindow = false});
   constexpr std::uint64_t kBytes = 1024ull * 1024 * 1024;
   WriteCutShortTakeOfSize(app.RecordingFile(), kBytes);
+  // Made before the start: the save dialog may open in it (the folder it
+  // showed last), and a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"long-save-target") + L"long.wav";
   app.Start();
   // Yes, then Cancel: the take stays, to be saved from the toolbar once the window shows.
   HWND question = app.Dialog(L"Recording found");
@@ -29,7 +32,6 @@ TEST_F(LongSave, TheWindowAnswersAndShowsTheSavingPanelThroughoutTheCopy) {
   // Asked while the save dialog runs, before the save could keep the window busy.
   HWND panel = nullptr;
   ASSERT_TRUE(app.WaitFor("the saving panel", [&] { return (panel = app.Control("pansave")) != nullptr; }));
-  const std::wstring target = MakeTestFolder(L"long-save-target") + L"long.wav";
   SaveDialogEnterName(dialog, target);
 
   // Not Dialog(): that waits until the window thread is idle, which the save is not.

@@ -45,11 +45,13 @@ TEST_F(ReadOnlyTake, AnEarlierTakeOnAReadOnlyDiskIsOfferedAndSavedFromWhereItIs)
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_EQ(probe, INVALID_HANDLE_VALUE) << "the take's disk is not read-only";
 
+  // Made before the start: the save dialog may open in it (the folder it
+  // showed last), and a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"readonly-take-saved") + L"rescued.wav";
   app.Start();
   HWND question = app.Dialog(L"Recording found");
   ASSERT_NE(question, nullptr) << "the take on the read-only disk was not offered";
   AnswerMessageBox(question, IDYES);
-  const std::wstring target = MakeTestFolder(L"readonly-take-saved") + L"rescued.wav";
   ASSERT_TRUE(app.SaveAs(target));
   ExpectCutShortTake(target, 2.0);
   const auto saved = ReadTake(target);
