@@ -2,15 +2,16 @@
 // about leaves one line with the system's text of its error; a run with
 // nothing wrong leaves none (with a tone playing into the test sound card:
 // with_tone.sh). Each run gets a LOCALAPPDATA of its own.
-#include "device_trouble.h"
-#include "save_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace tarvello::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::wstring &path) {
+std::vector<std::string> TextLines(const std::wstring &path) {
   std::vector<std::string> lines;
   std::istringstream in(ReadWholeFile(path));
   for (std::string line; std::getline(in, line);) {
@@ -30,7 +31,7 @@ std::string SystemText(DWORD code) {
   return narrow;
 }
 
-class DiagLog : public SaveSession {
+class DiagLog : public E2eTest {
 protected:
   // The program started from here on gets its own LOCALAPPDATA.
   void UseOwnDataFolder(const std::wstring &name) {
@@ -42,8 +43,10 @@ protected:
     log = data + L"\\Tarvello\\Tarvello.log";
   }
   void TearDown() override {
-    SaveSession::TearDown();
-    SetEnvironmentVariableW(L"LOCALAPPDATA", previous_.c_str());
+    E2eTest::TearDown();
+    if (!data.empty()) {
+      SetEnvironmentVariableW(L"LOCALAPPDATA", previous_.empty() ? nullptr : previous_.c_str());
+    }
   }
 
   std::wstring data;
@@ -53,13 +56,16 @@ protected:
 
 TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
   UseOwnDataFolder(L"diag-log-failure-data");
-  Start(L"diag-log-failure");
-  RecordTake();
-  HWND dialog = OpenSaveDialog();
+  // Made before the save dialog, which may open in it (the folder it showed
+  // last): a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"diag-log-failure-target") + L"missing\\take.wav";
+  Tarvello &app = Start({.folder = L"diag-log-failure", .recordNotice = false});
+  app.RecordTake();
+  HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-failure-target") + L"missing\\take.wav");
-  ExpectResult(L"File error");
-  const auto lines = Lines(log);
+  SaveDialogEnterName(dialog, target);
+  app.ConfirmResult(L"File error");
+  const auto lines = TextLines(log);
   ASSERT_EQ(lines.size(), 1u) << ReadWholeFile(log);
   EXPECT_NE(lines[0].find(SystemText(ERROR_PATH_NOT_FOUND)), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("error 3:"), std::string::npos) << lines[0];
@@ -67,18 +73,19 @@ TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
 
 TEST_F(DiagLog, ARunWithNothingWrongLeavesNoLine) {
   UseOwnDataFolder(L"diag-log-clean-data");
-  Start(L"diag-log-clean");
-  RecordTake();
-  ClickBar(bar, Bar::Play);
-  ASSERT_TRUE(StatusBecomes(L"PLAYING"));
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-  HWND dialog = OpenSaveDialog();
+  const std::wstring target = MakeTestFolder(L"diag-log-clean-target") + L"take.wav";
+  Tarvello &app = Start({.folder = L"diag-log-clean", .recordNotice = false});
+  app.RecordTake();
+  ClickBar(app.Bar(), Bar::Play);
+  ASSERT_TRUE(app.StatusBecomes(L"PLAYING"));
+  ASSERT_TRUE(app.StatusBecomes(L"STOPPED"));
+  HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, MakeTestFolder(L"diag-log-clean-target") + L"take.wav");
-  ExpectResult(L"File saved");
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(program->WaitForExit(20s).has_value());
-  Ended();
+  SaveDialogEnterName(dialog, target);
+  app.ConfirmResult(L"File saved");
+  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(app.WaitForExit().has_value());
+  app.Ended();
   EXPECT_EQ(ReadWholeFile(log), "");
 }
 

@@ -1,16 +1,16 @@
 // A program folder on a disk that is full before the program starts (the
 // small disk of host_side.sh, filled up by the test): a plain message names the
 // folder and the cause, and the program goes on with no exception report.
-#include "take_trouble.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvello::testing {
 namespace {
 
-// Fills the disk of `folder` until a write fails for want of room.
+// Fills the disk of `folder` (ending in '\') until a write fails for want of room.
 void FillDisk(const std::wstring &folder) {
-  const win32::UniqueFile filler(CreateFileW((folder + L"\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
+  const win32::UniqueFile filler(CreateFileW((folder + L"filler").c_str(), GENERIC_WRITE, 0, nullptr,
                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(filler);
   const std::vector<char> block(64 * 1024, 'x');
@@ -24,41 +24,41 @@ void FillDisk(const std::wstring &folder) {
   }
 }
 
-using FullDiskStart = TakeTest;
+std::wstring SystemText(DWORD code) {
+  wchar_t text[512] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
+                 nullptr);
+  std::wstring trimmed = text;
+  while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L'\r' || trimmed.back() == L' ')) {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
+using FullDiskStart = E2eTest;
 
 TEST_F(FullDiskStart, AFullProgramDiskIsToldPlainlyAndTheWindowStaysUsable) {
-  const std::wstring disk = Environment(L"TARVELLO_SMALL_DISK");
-  ASSERT_FALSE(disk.empty()) << "no small disk";
-  exe = disk + L"\\Tarvello.exe";
+  const std::wstring disk = Host::SmallDisk();
+  ASSERT_FALSE(disk.empty()) << "no small disk (host_side.sh --small-disk)";
+  const std::wstring exe = disk + L"Tarvello.exe";
   ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), exe.c_str(), FALSE));
+  Tarvello &app = Prepare({.exe = exe, .recordNotice = false, .waitForWindow = false});
   ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
 
-  Launch();
-  HWND told = WaitForDialog(*program, L"Recording file");
-  ASSERT_NE(told, nullptr) << "nothing plain was said about the full disk";
-  const std::wstring text = MessageBoxText(told);
-  EXPECT_NE(text.find(disk + L"\\"), std::wstring::npos) << win32::Narrow(text);
-  wchar_t cause[512] = {};
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_DISK_FULL, 0,
-                 cause, 512, nullptr);
-  std::wstring expected = cause;
-  while (!expected.empty() &&
-         (expected.back() == L'\n' || expected.back() == L'\r' || expected.back() == L' ')) {
-    expected.pop_back();
-  }
-  EXPECT_NE(text.find(expected), std::wstring::npos) << win32::Narrow(text);
-  AnswerMessageBox(told, IDOK);
-  ASSERT_TRUE(WindowShows());
-  for (HWND other : program->TopLevelWindows()) {
-    if (other != window && IsWindowVisible(other)) {
+  app.Start();
+  const std::wstring text = app.AnswerBox(L"Recording file");
+  ASSERT_NE(text, L"<no box>") << "nothing plain was said about the full disk";
+  EXPECT_NE(text.find(disk), std::wstring::npos) << win32::Narrow(text);
+  EXPECT_NE(text.find(SystemText(ERROR_DISK_FULL)), std::wstring::npos) << win32::Narrow(text);
+  ASSERT_TRUE(app.WaitForMain());
+  for (HWND other : app.TopLevelWindows()) {
+    if (other != app.Main() && IsWindowVisible(other)) {
       ADD_FAILURE() << "also shown: " << win32::Narrow(WindowText(other)) << ": "
                     << win32::Narrow(MessageBoxText(other));
     }
   }
-  EXPECT_EQ(BarEnabled(bar), kBarEnabledRecord);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program->WaitForExit(20s), 0u);
-  program.reset();
+  EXPECT_EQ(app.BarButtons(), kBarEnabledRecord);
+  app.Close();
 }
 
 } // namespace

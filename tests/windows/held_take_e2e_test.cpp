@@ -1,65 +1,76 @@
 // A take left by an earlier run that another program holds when Tarvello
 // starts: it is never replaced or deleted while it cannot be read, the user is
 // told so, and it is offered as soon as it can be read.
-#include "take_trouble.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
 namespace tarvello::testing {
 namespace {
 
-using HeldTake = TakeTest;
+constexpr wchar_t kFoundCaption[] = L"Recording found";
+
+class HeldTake : public E2eTest {
+protected:
+  // A program in `folder` with a two-second take left by an earlier run, not yet started.
+  Tarvello &WithEarlierTake(const std::wstring &folder) {
+    Tarvello &app = Prepare({.folder = folder, .recordNotice = false, .waitForWindow = false});
+    WriteCutShortTake(app.RecordingFile(), 2.0);
+    return app;
+  }
+};
 
 TEST_F(HeldTake, ATakeHeldWithoutSharingIsToldKeptAndOfferedOnceReleased) {
-  Install(L"held-take-no-sharing");
-  WriteLeftoverTake(file, 2 * 88200);
-  const auto before = FileBytes(file);
+  Tarvello &app = WithEarlierTake(L"held-take-no-sharing");
+  const std::wstring file = app.RecordingFile();
+  const auto before = ReadWholeFile(file);
   std::optional<win32::UniqueFile> held;
   held.emplace(
       CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(*held) << "cannot hold the recording file";
 
-  Launch();
-  HWND told = WaitForDialog(*program, L"Recording in use");
-  ASSERT_NE(told, nullptr) << "nothing was said about the held take";
-  EXPECT_NE(MessageBoxText(told).find(L"another program is using it"), std::wstring::npos);
-  AnswerMessageBox(told, IDOK);
-  ASSERT_TRUE(WindowShows());
+  // Made before the start: the save dialog may open in it (the folder it
+  // showed last), and a folder in use cannot be made anew.
+  const std::wstring target = MakeTestFolder(L"held-take-saved") + L"rescued.wav";
+  app.Start();
+  const std::wstring told = app.AnswerBox(L"Recording in use");
+  ASSERT_NE(told, L"<no box>") << "nothing was said about the held take";
+  EXPECT_NE(told.find(L"another program is using it"), std::wstring::npos) << win32::Narrow(told);
+  ASSERT_TRUE(app.WaitForMain());
   // Nothing can write over it meanwhile: no button of the bar, no Save.
-  EXPECT_EQ(BarEnabled(bar), 0);
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_EQ(app.BarButtons(), 0);
+  EXPECT_FALSE(app.SaveEnabled());
   held.reset();
-  EXPECT_EQ(FileBytes(file), before) << "the held take was changed";
+  EXPECT_EQ(ReadWholeFile(file), before) << "the held take was changed";
 
   // Let go: the take is offered, saved, and only then goes at closing.
-  HWND question = WaitForDialog(*program, kFoundCaption, 60s);
-  ASSERT_NE(question, nullptr) << "the take was not offered once it could be read";
-  EXPECT_EQ(MessageBoxText(question), kFoundText);
-  AnswerMessageBox(question, IDYES);
-  const std::wstring target = MakeTestFolder(L"held-take-saved") + L"rescued.wav";
-  ASSERT_TRUE(SaveAs(target));
+  EXPECT_EQ(app.AnswerBox(kFoundCaption, IDYES, 2 * kPatience),
+            L"A recording from an earlier run was found.\nDo you want to save it?")
+      << "the take was not offered once it could be read";
+  ASSERT_TRUE(app.SaveAs(target));
   const auto saved = ReadTake(target);
   ASSERT_TRUE(saved.has_value());
   EXPECT_NEAR(saved->seconds, 2.0, 0.001);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_TRUE(program->WaitForExit(20s).has_value()) << "closing asked about a saved take";
-  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(app.WaitForExit().has_value())
+      << "closing asked about a saved take: " << ::testing::PrintToString(app.OtherVisibleWindows());
+  app.Ended();
+  EXPECT_FALSE(Exists(file));
 }
 
 TEST_F(HeldTake, ATakeHeldForReadingIsOfferedAndSavedFromWhereItIs) {
-  Install(L"held-take-read-sharing");
-  WriteLeftoverTake(file, 2 * 88200);
-  const win32::UniqueFile held(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Tarvello &app = WithEarlierTake(L"held-take-read-sharing");
+  const win32::UniqueFile held(CreateFileW(app.RecordingFile().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   ASSERT_TRUE(held) << "cannot hold the recording file";
-  Launch();
-  HWND question = WaitForDialog(*program, kFoundCaption);
+  const std::wstring target = MakeTestFolder(L"held-take-read-saved") + L"rescued.wav";
+  app.Start();
+  HWND question = app.Dialog(kFoundCaption);
   ASSERT_NE(question, nullptr) << "the readable take was not offered";
   AnswerMessageBox(question, IDYES);
-  const std::wstring target = MakeTestFolder(L"held-take-read-saved") + L"rescued.wav";
-  ASSERT_TRUE(SaveAs(target));
-  ExpectToneTake(target, 2.0);
-  ASSERT_TRUE(WindowShows());
+  ASSERT_TRUE(app.SaveAs(target));
+  ExpectCutShortTake(target, 2.0);
+  ASSERT_TRUE(app.WaitForMain());
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // Save As onto the recording file itself, under any of its names, is refused
 // with a message that says why, and the take stays unsaved (with a tone playing
 // into the test sound card: with_tone.sh).
-#include "device_trouble.h"
-#include "save_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
+
+#include <cwctype>
+#include <filesystem>
 
 namespace tarvello::testing {
 namespace {
 
-class SaveOntoItself : public SaveSession {};
+using SaveOntoItself = E2eTest;
 
 std::wstring ShortName(const std::wstring &path) {
   wchar_t buffer[MAX_PATH] = {};
@@ -25,39 +27,40 @@ std::wstring Upper(std::wstring text) {
 }
 
 TEST_F(SaveOntoItself, TheRecordingFileIsRefusedByItsNameItsShortNameAndInOtherLetterCase) {
-  Start(L"save-onto-itself");
-  RecordTake(2s);
-  const auto take = Contents(tempFile);
-  const std::wstring shortName = ShortName(tempFile);
+  Tarvello &app = Start({.folder = L"save-onto-itself", .recordNotice = false});
+  app.RecordTake(2.0);
+  const std::wstring file = app.RecordingFile();
+  const auto take = ReadWholeFile(file);
+  const std::wstring shortName = ShortName(file);
   ASSERT_FALSE(shortName.empty());
   ASSERT_NE(std::filesystem::path(shortName).filename().wstring(), std::wstring(kRecordingFileName))
       << "no short name to try";
-  for (const std::wstring &name : {tempFile, shortName, Upper(tempFile)}) {
+  for (const std::wstring &name : {file, shortName, Upper(file)}) {
     SCOPED_TRACE(win32::Narrow(name));
-    HWND dialog = OpenSaveDialog();
+    HWND dialog = app.OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveDialogEnterName(dialog, name);
     // The dialog asks before replacing a file that is there: yes.
-    HWND replace = WaitForBoxOwnedBy(dialog);
+    HWND replace = app.BoxOwnedBy(dialog);
     ASSERT_NE(replace, nullptr) << "no question before replacing";
     AnswerMessageBox(replace, IDYES);
-    HWND refused = WaitForDialog(*program, L"Choose another file", 60s);
+    HWND refused = app.Dialog(L"Choose another file", 2 * kPatience);
     ASSERT_NE(refused, nullptr) << "the save onto the recording file was not refused";
     EXPECT_NE(MessageBoxText(refused).find(L"the file Tarvello records into"), std::wstring::npos);
-    EXPECT_EQ(WaitForDialog(*program, L"File saved", 0ms), nullptr);
+    EXPECT_EQ(app.Dialog(L"File saved", 0ms), nullptr);
     AnswerMessageBox(refused, IDOK);
-    ASSERT_TRUE(WaitUntilClosed(refused));
-    ASSERT_TRUE(WaitFor("the window back", [&] { return IsWindowEnabled(window) != FALSE; }));
-    EXPECT_TRUE(SaveEnabled()) << "the take no longer counts as unsaved";
+    ASSERT_TRUE(app.WaitClosed(refused));
+    ASSERT_TRUE(app.WaitFor("the window back", [&] { return IsWindowEnabled(app.Main()) != FALSE; }));
+    EXPECT_TRUE(app.SaveEnabled()) << "the take no longer counts as unsaved";
   }
-  EXPECT_EQ(Contents(tempFile), take);
+  EXPECT_EQ(ReadWholeFile(file), take);
   // Closing asks about the take, which is still there.
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  HWND question = WaitForDialog(*program, L"Save file");
+  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
+  HWND question = app.Dialog(L"Save file");
   ASSERT_NE(question, nullptr) << "closing did not ask about the unsaved take";
   AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(program->WaitForExit(20s).has_value());
-  Ended();
+  ASSERT_TRUE(app.WaitForExit().has_value());
+  app.Ended();
 }
 
 } // namespace

@@ -1,42 +1,50 @@
 // The program killed (kill -9 from the Linux side, host_side.sh) while a save
 // copies a long take: the old target stays as it was, the take is offered
 // again, and the save's temporary file is gone by then.
-#include "take_trouble.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace tarvello::testing {
 namespace {
 
-using UnfinishedSave = TakeTest;
+constexpr wchar_t kFoundCaption[] = L"Recording found";
+
+// The names in `folder` that a save's temporary file has ("~tv….tmp").
+std::vector<std::wstring> SaveTemporaries(const std::wstring &folder) {
+  std::vector<std::wstring> found;
+  for (const std::wstring &name : FolderEntries(folder)) {
+    if (name.starts_with(L"~tv") && std::filesystem::path(name).extension() == L".tmp") {
+      found.push_back(name);
+    }
+  }
+  return found;
+}
+
+using UnfinishedSave = E2eTest;
 
 TEST_F(UnfinishedSave, AKilledSavesTemporaryFileIsRemovedAtTheNextStart) {
-  Install(L"unfinished-save");
-  WriteLeftoverTake(file, 600ull * 1024 * 1024);
+  Tarvello &app = Prepare({.folder = L"unfinished-save", .recordNotice = false, .waitForWindow = false});
+  WriteCutShortTakeOfSize(app.RecordingFile(), 600ull * 1024 * 1024);
   const std::wstring targetFolder = MakeTestFolder(L"unfinished-save-target");
   const std::wstring target = targetFolder + L"take.wav";
-  WriteLeftoverTake(target, 88200); // the old target, which must stay as it is
-  const auto oldTarget = FileBytes(target);
+  WriteCutShortTake(target, 1.0); // the old target, which must stay as it is
+  const auto oldTarget = ReadWholeFile(target);
 
-  Launch();
-  HWND question = WaitForDialog(*program, kFoundCaption);
+  app.Start();
+  HWND question = app.Dialog(kFoundCaption);
   ASSERT_NE(question, nullptr);
   AnswerMessageBox(question, IDYES);
-  HWND dialog = WaitForDialog(*program, L"Save As");
+  HWND dialog = app.Dialog(L"Save As");
   ASSERT_NE(dialog, nullptr);
   SaveDialogEnterName(dialog, target);
-  HWND replace = nullptr;
-  ASSERT_TRUE(program->WaitFor("the question before replacing", [&] {
-    for (HWND box : program->TopLevelWindows()) {
-      if (IsWindowVisible(box) && GetWindow(box, GW_OWNER) == dialog && ClassName(box) == L"#32770") {
-        replace = box;
-      }
-    }
-    return replace != nullptr;
-  }));
+  HWND replace = app.BoxOwnedBy(dialog);
+  ASSERT_NE(replace, nullptr) << "no question before replacing";
   AnswerMessageBox(replace, IDYES);
   // Killed once the copy has begun.
-  ASSERT_TRUE(program->WaitFor(
+  ASSERT_TRUE(app.WaitFor(
       "the save's temporary file to grow",
       [&] {
         for (const std::wstring &name : SaveTemporaries(targetFolder)) {
@@ -46,22 +54,22 @@ TEST_F(UnfinishedSave, AKilledSavesTemporaryFileIsRemovedAtTheNextStart) {
         }
         return false;
       },
-      120s));
-  ASSERT_TRUE(HostAction("kill", win32::Narrow(folderName)));
-  ASSERT_TRUE(program->WaitForExit(20s).has_value());
-  program.reset();
+      4 * kPatience));
+  ASSERT_TRUE(Host::Do("kill", win32::Narrow(app.FolderName())));
+  ASSERT_TRUE(app.WaitForExit().has_value());
+  app.Ended();
   EXPECT_FALSE(SaveTemporaries(targetFolder).empty()) << "the kill came after the save";
-  EXPECT_EQ(FileBytes(target), oldTarget);
+  EXPECT_EQ(ReadWholeFile(target), oldTarget);
 
   // The next start offers the take again, and the temporary file is gone by then.
-  Launch();
-  question = WaitForDialog(*program, kFoundCaption);
+  app.Start();
+  question = app.Dialog(kFoundCaption);
   ASSERT_NE(question, nullptr) << "the take was not offered again";
   EXPECT_EQ(SaveTemporaries(targetFolder), std::vector<std::wstring>{})
       << "the unfinished save's file stayed";
-  EXPECT_EQ(FileBytes(target), oldTarget);
+  EXPECT_EQ(ReadWholeFile(target), oldTarget);
   AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(WindowShows());
+  ASSERT_TRUE(app.WaitForMain());
 }
 
 } // namespace

@@ -499,6 +499,21 @@ std::wstring Tarvello::AnswerSaveQuestion(int answer) { return AnswerBox(L"Save 
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult Tarvello::SaveAs(const std::wstring &target, const std::wstring &caption,
+                                            std::chrono::milliseconds timeout) {
+  HWND dialog = Dialog(L"Save As");
+  if (dialog == nullptr) {
+    return ::testing::AssertionFailure() << "no save dialog";
+  }
+  SaveDialogEnterName(dialog, target);
+  HWND result = Dialog(caption, timeout);
+  if (result == nullptr) {
+    return ::testing::AssertionFailure() << "no result dialog " << win32::Narrow(caption);
+  }
+  PressDialogButton(result, "BitBtn1");
+  return WaitClosed(result);
+}
+
 void Tarvello::ConfirmResult(const std::wstring &caption, std::chrono::milliseconds timeout) {
   HWND result = Dialog(caption, timeout);
   ASSERT_NE(result, nullptr) << "no result dialog " << win32::Narrow(caption);
@@ -535,7 +550,12 @@ void Tarvello::ExpectStoppedKeepingTake(const std::wstring &why, std::chrono::mi
 
 // --- Checks ----------------------------------------------------------------------------
 
-void ExpectToneTake(const std::wstring &path, double atLeastSeconds, const wave::PcmFormat &format) {
+namespace {
+
+// The cut-short takes' tone (WriteCutShortTake).
+constexpr int kCutShortToneHz = 440;
+
+void ExpectTake(const std::wstring &path, double atLeastSeconds, const wave::PcmFormat &format, int toneHz) {
   SCOPED_TRACE(win32::Narrow(path));
   const auto take = ReadTake(path);
   ASSERT_TRUE(take.has_value()) << "not a valid WAVE file";
@@ -544,23 +564,63 @@ void ExpectToneTake(const std::wstring &path, double atLeastSeconds, const wave:
   const double rate = format.samplesPerSecond;
   const auto tail = Tail(take->firstChannel, rate, 0.5);
   EXPECT_GT(Loudness(tail), 1000.0);
+  EXPECT_NEAR(DominantFrequency(tail, rate), toneHz, 10.0);
+}
+
+} // namespace
+
+void ExpectToneTake(const std::wstring &path, double atLeastSeconds, const wave::PcmFormat &format) {
   const int tone = Host::ToneHz();
   ASSERT_GT(tone, 0) << "no tone was played (host_side.sh --tone)";
-  EXPECT_NEAR(DominantFrequency(tail, rate), tone, 10.0);
+  ExpectTake(path, atLeastSeconds, format, tone);
+}
+
+void ExpectCutShortTake(const std::wstring &path, double atLeastSeconds) {
+  ExpectTake(path, atLeastSeconds, kDefaultFormat, kCutShortToneHz);
 }
 
 void WriteCutShortTake(const std::wstring &path, double seconds) {
+  const auto frames = static_cast<std::uint64_t>(std::llround(seconds * kDefaultFormat.samplesPerSecond));
+  WriteCutShortTakeOfSize(path, frames * kDefaultFormat.blockAlign);
+}
+
+void WriteCutShortTakeOfSize(const std::wstring &path, std::uint64_t soundBytes) {
+  const win32::UniqueFile file(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    throw std::runtime_error("cannot write " + win32::Narrow(path));
+  }
+  const auto write = [&](const char *data, std::uint64_t size) {
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), data, static_cast<DWORD>(size), &written, nullptr) || written != size) {
+      throw std::runtime_error("cannot write all of " + win32::Narrow(path));
+    }
+  };
   const auto header = wave::MakeWaveHeader(kDefaultFormat, 0);
-  std::string bytes(header.begin(), header.end());
-  const auto frames = static_cast<int>(seconds * kDefaultFormat.samplesPerSecond);
-  for (int i = 0; i < frames; ++i) {
-    const auto sample = static_cast<std::int16_t>(
-        8000.0 * std::sin(2 * std::numbers::pi * 440.0 * i / kDefaultFormat.samplesPerSecond));
+  write(reinterpret_cast<const char *>(header.data()), header.size());
+  // One second of the tone: whole periods, so that it repeats seamlessly.
+  const std::uint32_t rate = kDefaultFormat.samplesPerSecond;
+  std::string second;
+  for (std::uint32_t i = 0; i < rate; ++i) {
+    const auto sample =
+        static_cast<std::int16_t>(8000.0 * std::sin(2 * std::numbers::pi * kCutShortToneHz * i / rate));
     const char frame[4] = {static_cast<char>(sample & 0xFF), static_cast<char>(sample >> 8),
                            static_cast<char>(sample & 0xFF), static_cast<char>(sample >> 8)};
-    bytes.append(frame, 4);
+    second.append(frame, 4);
   }
-  WriteWholeFile(path, bytes);
+  for (std::uint64_t left = soundBytes - soundBytes % kDefaultFormat.blockAlign; left > 0;) {
+    const std::uint64_t count = std::min<std::uint64_t>(left, second.size());
+    write(second.data(), count);
+    left -= count;
+  }
+}
+
+std::uint64_t FileSize(const std::wstring &path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 // --- The fixture -------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -256,6 +257,13 @@ public:
   // and checks that the window is at rest with the take kept.
   void ExpectStoppedKeepingTake(const std::wstring &why, std::chrono::milliseconds timeout);
 
+  // --- A take left by an earlier run, offered before the main window shows ---
+  // Answers the open save dialog ("Save As", also the one a "Recording found"
+  // Yes opens before the main window exists) with `target`, and presses away
+  // the result dialog, which must have `caption`. Says which step did not come.
+  ::testing::AssertionResult SaveAs(const std::wstring &target, const std::wstring &caption = L"File saved",
+                                    std::chrono::milliseconds timeout = 4 * kPatience);
+
 private:
   HWND WaitForBox(const std::string &what, std::chrono::milliseconds timeout,
                   const std::function<bool(HWND)> &matches);
@@ -277,6 +285,12 @@ void ExpectToneTake(const std::wstring &path, double atLeastSeconds = 0.5,
 // Writes a recording file such as a killed run leaves: the header of the
 // default preset with its sizes still 0, then `seconds` of a 440 Hz tone (none: the template).
 void WriteCutShortTake(const std::wstring &path, double seconds);
+// The same with `soundBytes` of tone (whole frames), written a second at a
+// time: for takes of hundreds of megabytes.
+void WriteCutShortTakeOfSize(const std::wstring &path, std::uint64_t soundBytes);
+// The take in `path` is such a take, saved: the default preset, at least
+// `atLeastSeconds`, ending with the 440 Hz tone.
+void ExpectCutShortTake(const std::wstring &path, double atLeastSeconds);
 
 // --- The fixture -----------------------------------------------------------------
 
@@ -296,5 +310,10 @@ protected:
 private:
   std::vector<std::unique_ptr<Tarvello>> programs_;
 };
+
+// --- Files too large to read whole -----------------------------------------------
+
+// The size of a file; 0 when it is missing.
+std::uint64_t FileSize(const std::wstring &path);
 
 } // namespace tarvello::testing
