@@ -43,6 +43,8 @@ protected:
     window = started.Main();
     bar = started.Bar();
   }
+  HWND window = nullptr;
+  HWND bar = nullptr;
 
   // Waits until `target` has the keyboard, so that the input goes there.
   ::testing::AssertionResult HasKeyboard(HWND target) {
@@ -192,9 +194,6 @@ protected:
             {kCommandItems[4], false}};
   }
 
-  HWND window = nullptr;
-  HWND bar = nullptr;
-
   // The highlighted item of the open menu, or -1.
   int Highlighted() {
     for (WPARAM i = 0;; ++i) {
@@ -252,6 +251,7 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   // The shortcuts left the bar's focus where the bar's keys put it.
   EXPECT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
 
+  // Recording until the take is long enough to be judged by its tail.
   ASSERT_TRUE(app().CapturedAtLeast(2.0, kPreset4));
   ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
 
