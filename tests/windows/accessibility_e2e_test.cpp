@@ -3,8 +3,7 @@
 // name, role and state, and its default action presses it. Recording a take
 // and saving it through those presses alone, with a tone playing into the test
 // sound card (with_tone.sh).
-#include "support/recorder_window_test.h"
-#include "win32/unicode.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -138,18 +137,15 @@ constexpr ToolbarButton kToolbar[] = {{"btnsave", "Save current sound to file"},
                                       {"SpeedButton1", "About Tarvello"},
                                       {"btnclose", "Close"}};
 
-class ScreenReader : public RecorderWindowTest {
+class ScreenReader : public E2eTest {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    ResetSettings();
-    StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
-  }
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
   void TearDown() override {
-    RecorderWindowTest::TearDown();
-    ResetSettings();
+    E2eTest::TearDown();
     CoUninitialize();
   }
+  // The program with no notice before recording.
+  Tarvello &StartIn(const std::wstring &folder) { return Start({.folder = folder, .recordNotice = false}); }
   // The bar's three buttons' unavailable states, as the bar's kBarEnabled* bits would say it.
   int AvailableBarButtons(Accessible &player) {
     return (Unavailable(player.State(kPlay)) ? 0 : kBarEnabledPlay) |
@@ -159,20 +155,22 @@ protected:
   // Save and properties follow the recorder; the other three are always available.
   void ExpectToolbarStates(bool save, bool properties) {
     for (const ToolbarButton &button : kToolbar) {
-      Accessible object(Control(button.name));
+      Accessible object(app().Control(button.name));
       ASSERT_TRUE(object.Found()) << button.name;
       const std::string name = button.name;
       const bool enabled = name == "btnsave" ? save : name == "btnprop" ? properties : true;
       EXPECT_EQ(Unavailable(object.State()), !enabled) << button.name;
-      EXPECT_EQ(Unavailable(object.State()), IsWindowEnabled(Control(button.name)) == FALSE) << button.name;
+      EXPECT_EQ(Unavailable(object.State()), IsWindowEnabled(app().Control(button.name)) == FALSE)
+          << button.name;
     }
   }
 };
 
 TEST_F(ScreenReader, EveryButtonIsFoundNamedAndReadAtRest) {
-  StartIn(L"screen-reader-rest");
+  Tarvello &app = StartIn(L"screen-reader-rest");
+  HWND bar = app.Bar();
   for (const ToolbarButton &button : kToolbar) {
-    Accessible object(Control(button.name));
+    Accessible object(app.Control(button.name));
     ASSERT_TRUE(object.Found()) << button.name;
     EXPECT_EQ(object.Name(), button.hint);
     EXPECT_EQ(object.Role(), ROLE_SYSTEM_PUSHBUTTON) << button.name;
@@ -199,14 +197,14 @@ TEST_F(ScreenReader, EveryButtonIsFoundNamedAndReadAtRest) {
     EXPECT_EQ((player.State(child) & STATE_SYSTEM_FOCUSED) != 0, child == focused) << names[child - 1];
   }
   // Right moves the bar's focus, and the reader sees it move and hears of it.
-  const EventListener listener(program->ProcessId());
+  const EventListener listener(app.Program().ProcessId());
   PressKey(bar, VK_RIGHT);
-  EXPECT_TRUE(
-      WaitFor("the focus event", [&] { return EventListener::Heard(EVENT_OBJECT_FOCUS, bar, focused + 1); }));
+  EXPECT_TRUE(app.WaitFor("the focus event",
+                          [&] { return EventListener::Heard(EVENT_OBJECT_FOCUS, bar, focused + 1); }));
   EXPECT_NE(player.State(focused + 1) & STATE_SYSTEM_FOCUSED, 0);
   EXPECT_EQ(player.State(focused) & STATE_SYSTEM_FOCUSED, 0);
 
-  Accessible display(Control("imeq"));
+  Accessible display(app.Control("imeq"));
   ASSERT_TRUE(display.Found());
   EXPECT_EQ(display.Name(), "Activity display");
   EXPECT_EQ(display.Role(), ROLE_SYSTEM_ANIMATION);
@@ -214,62 +212,57 @@ TEST_F(ScreenReader, EveryButtonIsFoundNamedAndReadAtRest) {
   // A press on a disabled button does nothing, as a click does nothing there.
   EXPECT_EQ(player.Press(kStop), S_OK);
   EXPECT_EQ(player.Press(kPlay), S_OK);
-  program->Settle();
-  EXPECT_EQ(WindowText(status), L"STOPPED");
+  app.Settle();
+  EXPECT_EQ(WindowText(app.Status()), L"STOPPED");
   EXPECT_EQ(BarEnabled(bar), kBarEnabledRecord);
 
   // A toolbar button's press does what its click does: the properties dialog opens.
-  Accessible properties(Control("btnprop"));
+  Accessible properties(app.Control("btnprop"));
   EXPECT_EQ(properties.Press(), S_OK);
-  HWND dialog = WaitForDialog(*program, L"Recording properties");
+  HWND dialog = app.Dialog(L"Recording properties");
   ASSERT_NE(dialog, nullptr);
-  session->CloseDialog(dialog, "btnCancel");
+  app.CloseDialog(dialog, "btnCancel");
 }
 
 TEST_F(ScreenReader, RecordStopAndSavePressedThroughTheReaderGiveATakeWithTheTone) {
-  StartIn(L"screen-reader-take");
+  Tarvello &app = StartIn(L"screen-reader-take");
+  HWND bar = app.Bar();
   Accessible player(bar);
   ASSERT_TRUE(player.Found());
-  const EventListener listener(program->ProcessId());
+  const EventListener listener(app.Program().ProcessId());
   ASSERT_TRUE(listener.Listening());
 
   EXPECT_EQ(player.Press(kRecord), S_OK);
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
-  program->Settle();
+  ASSERT_TRUE(app.StatusBecomes(L"RECORDING"));
+  app.Settle();
   // A screen reader hears that Stop and Record changed state.
-  EXPECT_TRUE(WaitFor("the state change of Stop",
-                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kStop); }));
-  EXPECT_TRUE(WaitFor("the state change of Record",
-                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kRecord); }));
+  EXPECT_TRUE(app.WaitFor("the state change of Stop",
+                          [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kStop); }));
+  EXPECT_TRUE(app.WaitFor("the state change of Record",
+                          [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kRecord); }));
   EXPECT_EQ(AvailableBarButtons(player), kBarEnabledStop);
   ExpectToolbarStates(false, false);
-  const std::wstring recording = folder + L"recorder~temp~music.temp";
-  const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
-  ASSERT_TRUE(WaitFor("2 s of sound in the recording file",
-                      [&] { return CapturedSeconds(recording, preset4) >= 2.0; }));
+  ASSERT_TRUE(app.CapturedAtLeast(2.0));
 
   EXPECT_EQ(player.Press(kStop), S_OK);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-  program->Settle();
+  ASSERT_TRUE(app.StatusBecomes(L"STOPPED"));
+  app.Settle();
   EXPECT_EQ(AvailableBarButtons(player), kBarEnabledPlay | kBarEnabledRecord);
   ExpectToolbarStates(true, true);
-  EXPECT_TRUE(WaitFor("the state change of Play",
-                      [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kPlay); }));
-  EXPECT_TRUE(WaitFor("the state change of the save button", [&] {
-    return EventListener::Heard(EVENT_OBJECT_STATECHANGE, Control("btnsave"), CHILDID_SELF);
+  EXPECT_TRUE(app.WaitFor("the state change of Play",
+                          [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kPlay); }));
+  EXPECT_TRUE(app.WaitFor("the state change of the save button", [&] {
+    return EventListener::Heard(EVENT_OBJECT_STATECHANGE, app.Control("btnsave"), CHILDID_SELF);
   }));
 
-  Accessible save(Control("btnsave"));
+  Accessible save(app.Control("btnsave"));
   EXPECT_EQ(save.Press(), S_OK);
-  HWND dialog = WaitForDialog(*program, L"Save As");
+  HWND dialog = app.Dialog(L"Save As");
   ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, folder + L"take");
-  HWND result = WaitForDialog(*program, L"File saved");
-  ASSERT_NE(result, nullptr);
-  PressDialogButton(result, "BitBtn1");
-  ASSERT_TRUE(WaitUntilClosed(result));
+  SaveDialogEnterName(dialog, app.Folder() + L"take");
+  ASSERT_NO_FATAL_FAILURE(app.ConfirmResult(L"File saved"));
 
-  const auto take = ReadTake(folder + L"take.wav");
+  const auto take = ReadTake(app.Folder() + L"take.wav");
   ASSERT_TRUE(take.has_value());
   const auto tail = Tail(take->firstChannel, 22050, 0.5);
   EXPECT_GT(Loudness(tail), 1000.0);

@@ -2,7 +2,7 @@
 // (with_dpi.sh sets it; this program is run at 96, 120, 144 and 192 DPI): every
 // size of the main window is its 96-DPI size scaled, and the activity display
 // draws its bars at the scaled columns with the scaled pen.
-#include "support/recorder_window_test.h"
+#include "support/tarvello.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -23,22 +23,16 @@ UINT AskedDpi() {
 
 int Scaled(int n) { return MulDiv(n, static_cast<int>(AskedDpi()), 96); }
 
-class DisplayScale : public RecorderWindowTest {
+class DisplayScale : public E2eTest {
 protected:
-  void SetUp() override {
-    ResetSettings();
-    StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
-  }
-  void TearDown() override {
-    RecorderWindowTest::TearDown();
-    ResetSettings();
-  }
+  // The program with no notice before recording.
+  Tarvello &StartIn(const std::wstring &folder) { return Start({.folder = folder, .recordNotice = false}); }
 
   // One row of the display's picture as the screen shows it, at `row` of its
   // 96-DPI rows.
   std::vector<COLORREF> DisplayRow(int row) {
     RECT image{};
-    GetWindowRect(Control("imeq"), &image);
+    GetWindowRect(app().Control("imeq"), &image);
     const int width = image.right - image.left;
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -65,11 +59,11 @@ TEST_F(DisplayScale, TheEnvironmentRunsAtTheAskedDpi) {
 }
 
 TEST_F(DisplayScale, EveryPartOfTheMainWindowHasItsSizeScaled) {
-  StartIn(L"display-scale-sizes");
+  Tarvello &app = StartIn(L"display-scale-sizes");
   // The client area as measured at 150 %: 449 x 309 (from 299 x 206), within a
   // pixel of rounding at every scale.
   RECT client{};
-  GetClientRect(window, &client);
+  GetClientRect(app.Main(), &client);
   EXPECT_NEAR(client.right, Scaled(299), 1);
   EXPECT_NEAR(client.bottom, Scaled(206), 1);
   if (AskedDpi() == 144) {
@@ -84,7 +78,7 @@ TEST_F(DisplayScale, EveryPartOfTheMainWindowHasItsSizeScaled) {
                             Expected{"btnclose", {136, 4, 25, 25}}, Expected{"panEQ", {10, 43, 279, 109}},
                             Expected{"imeq", {4, 4, 250, 46}}, Expected{"lbaction", {6, 85, 114, 16}},
                             Expected{"mpRecorder", {11, 159, 277, 25}}}) {
-    const RECT b = ClientBounds(Control(e.name));
+    const RECT b = ClientBounds(app.Control(e.name));
     EXPECT_NEAR(b.left, Scaled(e.bounds.left), 1) << e.name;
     EXPECT_NEAR(b.top, Scaled(e.bounds.top), 1) << e.name;
     EXPECT_NEAR(b.right, Scaled(e.bounds.right), 1) << e.name << " width";
@@ -93,9 +87,8 @@ TEST_F(DisplayScale, EveryPartOfTheMainWindowHasItsSizeScaled) {
 }
 
 TEST_F(DisplayScale, TheActivityDisplayDrawsItsBarsAtTheScaledColumnsWithTheScaledPen) {
-  StartIn(L"display-scale-bars");
-  ClickBar(bar, Bar::Record);
-  ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+  Tarvello &app = StartIn(L"display-scale-bars");
+  ASSERT_TRUE(app.Record());
   // The bars are drawn 5 pixels wide at the columns 4, 14, ..., 244 of the
   // 250 x 46 picture, alternating between two sets each tick; every bar covers
   // rows 36 to 45. Row 40, watched over ticks until each column was seen.
@@ -107,7 +100,7 @@ TEST_F(DisplayScale, TheActivityDisplayDrawsItsBarsAtTheScaledColumnsWithTheScal
   std::set<int> seen;
   std::vector<std::string> strays;
   std::vector<std::string> widths;
-  EXPECT_TRUE(WaitFor("a bar at every scaled column", [&] {
+  EXPECT_TRUE(app.WaitFor("a bar at every scaled column", [&] {
     const std::vector<COLORREF> row = DisplayRow(40);
     for (int x = 0; x < static_cast<int>(row.size());) {
       if (row[static_cast<std::size_t>(x)] == RGB(0, 0, 0)) {
@@ -139,8 +132,7 @@ TEST_F(DisplayScale, TheActivityDisplayDrawsItsBarsAtTheScaledColumnsWithTheScal
   }));
   EXPECT_TRUE(strays.empty()) << "coloured pixels off the scaled columns, first at " << strays.front();
   EXPECT_TRUE(widths.empty()) << "a bar not " << pen << " pixels wide, first at " << widths.front();
-  ClickBar(bar, Bar::Stop);
-  ASSERT_TRUE(StatusBecomes(L"STOPPED"));
+  ASSERT_TRUE(app.Stop());
 }
 
 } // namespace

@@ -5,11 +5,7 @@
 // crashed run's recording file behind, and the maker's shared product list
 // holding another product's entries.
 #include "core/paths.h"
-#include "ini_file.h"
-#include "support/program.h"
-#include "support/settings_registry.h"
-#include "support/sound.h"
-#include "support/ui_driver.h"
+#include "support/tarvello.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
 
@@ -41,10 +37,6 @@ inline std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   }
   CoTaskMemFree(path);
   return result;
-}
-
-inline bool Exists(const std::wstring &path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 inline std::uint64_t FileSize(const std::wstring &path) {
@@ -209,29 +201,22 @@ inline const std::string kOtherProductList = "[Software]\r\n"
 // recording file left in the program folder, as a run that was killed
 // mid-recording leaves it.
 inline void RecordWithInstalledProgramAndLeaveACrashBehind(const InstalledPlaces &places) {
-  ResetSettings();
   {
-    RunningProgram program(places.exe);
-    HWND main = program.WaitForWindow(L"TForm1");
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
-    program.Settle();
-    HWND bar = FindControl(main, "mpRecorder");
-    ClickBar(bar, Bar::Record);
-    HWND notice = WaitForDialog(program, L"Record Notice:");
+    // The installed file itself, in its folder as the installer left it; the settings reset.
+    Tarvello program({.exe = places.exe});
+    ASSERT_EQ(program.RecordingFile(), places.recording);
+    program.Start();
+    ASSERT_NE(program.Main(), nullptr);
+    ClickBar(program.Bar(), Bar::Record);
+    HWND notice = program.Dialog(L"Record Notice:");
     ASSERT_NE(notice, nullptr);
     PressDialogButton(notice, "btnyes");
-    const wave::PcmFormat preset4{2, 22050, 88200, 4, 16}; // the default quality
-    ASSERT_TRUE(program.WaitFor("2 s of sound in the recording file beside the installed program",
-                                [&] { return CapturedSeconds(places.recording, preset4) >= 2.0; }));
-    ClickBar(bar, Bar::Stop);
-    HWND status = FindControl(main, "lbaction");
-    ASSERT_TRUE(program.WaitFor("the recorder to stop", [&] { return WindowText(status) == L"STOPPED"; }));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    HWND question = WaitForDialog(program, L"Save file");
-    ASSERT_NE(question, nullptr);
-    AnswerMessageBox(question, IDNO);
-    ASSERT_EQ(program.WaitForExit(kPatience), 0u);
+    ASSERT_TRUE(program.CapturedAtLeast(2.0)); // in the default quality
+    ASSERT_TRUE(program.Stop());
+    AskToClose(program.Main());
+    ASSERT_NE(program.AnswerSaveQuestion(IDNO), L"<no box>");
+    ASSERT_EQ(program.WaitForExit(), 0u);
+    program.Ended();
   }
   EXPECT_TRUE(Exists(places.marker)) << "the administrator's first start marks the folder";
   const auto lines = Lines(ProductListPath());
@@ -240,7 +225,7 @@ inline void RecordWithInstalledProgramAndLeaveACrashBehind(const InstalledPlaces
   EXPECT_EQ(IniValue(lines, "AllSoftware", "Tarvello"), "");
 
   const std::string take("RIFF\x24\x10\0\0WAVEfmt ", 16); // the start of a take cut short
-  WriteTextFile(places.recording, take + std::string(4096, '\x11'));
+  WriteWholeFile(places.recording, take + std::string(4096, '\x11'));
   ASSERT_TRUE(Exists(places.recording));
 }
 
@@ -253,7 +238,7 @@ inline void ExpectNothingLeft(const InstalledPlaces &places, const std::string &
   EXPECT_FALSE(Exists(places.shortcut)) << win32::Narrow(places.shortcut);
   EXPECT_FALSE(Exists(places.userShortcut)) << win32::Narrow(places.userShortcut);
   EXPECT_TRUE(TarvelloEntries().empty()) << "an entry among the installed programs is left";
-  const std::string listAfter = ReadTextFile(ProductListPath());
+  const std::string listAfter = ReadWholeFile(ProductListPath());
   EXPECT_EQ(listAfter, listBefore) << "the shared product list after the removal";
   for (const IniLine &line : Lines(ProductListPath())) {
     EXPECT_TRUE(line.section != "Software.Tarvello" && line.key != "Tarvello")

@@ -41,7 +41,7 @@ protected:
     ASSERT_FALSE(places.folder.empty());
     RemoveLeftovers();
     ASSERT_TRUE(Exists(installer)) << win32::Narrow(installer);
-    testing::WriteTextFile(testing::ProductListPath(), testing::kOtherProductList);
+    testing::WriteWholeFile(testing::ProductListPath(), testing::kOtherProductList);
   }
   // A failed run must not spoil the next one.
   void TearDown() override {

@@ -3,8 +3,7 @@
 // bar's own keys record and stop; shortcut keys and the window's system menu
 // reach the toolbar's commands, each as its button's click does and not while
 // the button is disabled; the dialogs keep their own keys.
-#include "e2e_session.h"
-#include "save_session.h"
+#include "support/tarvello.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,21 @@ struct MenuItem {
   UINT state = 0;
 };
 
-class Keyboard : public SaveSession {
+class Keyboard : public E2eTest {
 protected:
+  // The program, recording at once (no record notice), with its main window shown.
+  void StartIn(const std::wstring &folder) {
+    Tarvello &started = Start({.folder = folder, .recordNotice = false});
+    window = started.Main();
+    bar = started.Bar();
+  }
+  HWND window = nullptr;
+  HWND bar = nullptr;
+
   // Waits until `target` has the keyboard, so that the input goes there.
   ::testing::AssertionResult HasKeyboard(HWND target) {
-    return WaitFor("\"" + win32::Narrow(WindowText(target)) + "\" to have the keyboard",
-                   [&] { return GetForegroundWindow() == target; });
+    return app().WaitFor("\"" + win32::Narrow(WindowText(target)) + "\" to have the keyboard",
+                         [&] { return GetForegroundWindow() == target; });
   }
 
   enum class Release { Reverse, InOrder };
@@ -65,7 +73,7 @@ protected:
       }
     }
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    program->Settle();
+    app().Settle();
   }
 
   // Types `text` into what has the keyboard in `target`.
@@ -82,16 +90,16 @@ protected:
       }
     }
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    program->Settle();
+    app().Settle();
   }
 
   // The one window other than the main window that shows, once it shows:
   // nothing else came before it or with it.
   HWND OnlyDialog(const std::wstring &caption) {
-    HWND dialog = WaitForDialog(*program, caption);
+    HWND dialog = app().Dialog(caption);
     EXPECT_NE(dialog, nullptr) << "no \"" << win32::Narrow(caption) << "\"";
-    session->Settle();
-    const std::vector<std::wstring> others = session->OtherVisibleWindows();
+    app().Settle();
+    const std::vector<std::wstring> others = app().OtherVisibleWindows();
     EXPECT_EQ(others.size(), 1u) << "more than \"" << win32::Narrow(caption) << "\" shows";
     return dialog;
   }
@@ -99,15 +107,15 @@ protected:
   // Nothing shows but the main window, which has the keyboard again.
   void ExpectBackInTheMainWindow() {
     EXPECT_TRUE(HasKeyboard(window));
-    session->Settle();
-    EXPECT_EQ(session->OtherVisibleWindows(), std::vector<std::wstring>{});
+    app().Settle();
+    EXPECT_EQ(app().OtherVisibleWindows(), std::vector<std::wstring>{});
     EXPECT_TRUE(IsWindowEnabled(window));
   }
 
   // Closes a dialog with one of its own keys and waits until the main window has the keyboard.
   void CloseWith(HWND dialog, WORD key) {
     Press(dialog, {key});
-    ASSERT_TRUE(WaitUntilClosed(dialog));
+    ASSERT_TRUE(app().WaitClosed(dialog));
     ExpectBackInTheMainWindow();
   }
 
@@ -117,7 +125,7 @@ protected:
     Press(window, {VK_RIGHT});
     ASSERT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
     Press(window, {VK_SPACE});
-    ASSERT_TRUE(StatusBecomes(L"RECORDING"));
+    ASSERT_TRUE(app().StatusBecomes(L"RECORDING"));
   }
 
   // Left, Space: Stop, left of Record, is pressed.
@@ -125,14 +133,14 @@ protected:
     Press(window, {VK_LEFT});
     ASSERT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Stop));
     Press(window, {VK_SPACE});
-    ASSERT_TRUE(StatusBecomes(L"STOPPED"));
-    ASSERT_TRUE(WaitFor("the save button to be enabled", [&] { return SaveEnabled(); }));
+    ASSERT_TRUE(app().StatusBecomes(L"STOPPED"));
+    ASSERT_TRUE(app().WaitFor("the save button to be enabled", [&] { return app().SaveEnabled(); }));
   }
 
   // The popup of the window's system menu, while it is open.
   HWND OpenMenu() {
     HWND found = nullptr;
-    for (HWND candidate : program->TopLevelWindows()) {
+    for (HWND candidate : app().TopLevelWindows()) {
       if (ClassName(candidate) == L"#32768" && IsWindowVisible(candidate)) {
         found = candidate;
       }
@@ -144,14 +152,14 @@ protected:
   bool InMenu() {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    GetGUIThreadInfo(program->MainThreadId(), &info);
+    GetGUIThreadInfo(app().MainThreadId(), &info);
     return (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
   }
 
   // Alt+Space opens the system menu; its items as the program's menu holds them.
   std::vector<MenuItem> OpenSystemMenu() {
     Press(window, {VK_MENU, VK_SPACE});
-    EXPECT_TRUE(WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }));
+    EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }));
     std::vector<MenuItem> items;
     for (WPARAM i = 0;; ++i) {
       const auto state = static_cast<int>(SendMessageW(window, ui::kGetSystemMenuState, i, 0));
@@ -224,7 +232,7 @@ protected:
 // Ctrl+S before any take and while recording, and Alt+Enter while recording, do
 // nothing: the next key that does act opens the only box that shows.
 TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothing) {
-  Start(L"keyboard-save");
+  StartIn(L"keyboard-save");
   const std::wstring target = MakeTestFolder(L"keyboard-save-target") + L"take.wav";
 
   Press(window, {VK_CONTROL, 'S'});
@@ -239,11 +247,12 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   HWND warning = OnlyDialog(L"Recording");
   ASSERT_NE(warning, nullptr);
   ASSERT_NO_FATAL_FAILURE(CloseWith(warning, VK_RETURN));
-  EXPECT_EQ(Text("lbaction"), L"RECORDING");
+  EXPECT_EQ(app().Text("lbaction"), L"RECORDING");
   // The shortcuts left the bar's focus where the bar's keys put it.
   EXPECT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
 
-  Sleep(3000); // the user's action: recording for a while, no proof
+  // Recording until the take is long enough to be judged by its tail.
+  ASSERT_TRUE(app().CapturedAtLeast(2.0, kPreset4));
   ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
 
   Press(window, {VK_CONTROL, 'S'});
@@ -251,7 +260,7 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   ASSERT_NE(dialog, nullptr);
   ASSERT_NO_FATAL_FAILURE(Type(dialog, target));
   Press(dialog, {VK_RETURN});
-  HWND result = WaitForDialog(*program, L"File saved", 60s);
+  HWND result = app().Dialog(L"File saved", 60s);
   ASSERT_NE(result, nullptr);
   ASSERT_NO_FATAL_FAILURE(CloseWith(result, VK_RETURN));
 
@@ -262,7 +271,7 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   const auto tail = Tail(take->firstChannel, 22050, 0.5);
   EXPECT_GT(Loudness(tail), 1000.0);
   EXPECT_NEAR(DominantFrequency(tail, 22050), 440.0, 10.0);
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_FALSE(app().SaveEnabled());
 
   // The bar has the keyboard again, from where it was.
   Press(window, {VK_LEFT});
@@ -271,16 +280,16 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   // The take is saved: Ctrl+S does nothing, and Ctrl+W closes without a question.
   Press(window, {VK_CONTROL, 'S'});
   Press(window, {VK_CONTROL, 'W'});
-  const auto code = program->WaitForExit(kPatience);
+  const auto code = app().WaitForExit();
   ASSERT_TRUE(code.has_value()) << "Ctrl+W did not close the window";
   EXPECT_EQ(*code, 0u);
-  session->Ended();
+  app().Ended();
 }
 
 // Alt+Enter, F1 and Ctrl+W each do what their buttons' clicks do; the dialogs
 // they open answer their own Enter and Esc.
 TEST_F(Keyboard, EachShortcutDoesWhatItsButtonDoes) {
-  Start(L"keyboard-shortcuts");
+  StartIn(L"keyboard-shortcuts");
   ASSERT_NO_FATAL_FAILURE(RecordWithBarKeys());
   ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
 
@@ -312,17 +321,17 @@ TEST_F(Keyboard, EachShortcutDoesWhatItsButtonDoes) {
   HWND question = OnlyDialog(L"Save file");
   ASSERT_NE(question, nullptr);
   Press(question, {'N'});
-  const auto code = program->WaitForExit(kPatience);
+  const auto code = app().WaitForExit();
   ASSERT_TRUE(code.has_value()) << "No did not close the window";
   EXPECT_EQ(*code, 0u);
-  EXPECT_FALSE(Exists(tempFile));
-  session->Ended();
+  EXPECT_FALSE(Exists(app().RecordingFile()));
+  app().Ended();
 }
 
 // Alt+Space opens the system menu with the toolbar's commands on top, greyed
 // while their buttons are disabled; choosing one acts as its button's click.
 TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
-  Start(L"keyboard-menu");
+  StartIn(L"keyboard-menu");
   auto items = OpenSystemMenu();
   EXPECT_EQ(CommandItems(items), Expected(true, false));
   // The system's own Close stays, below the commands.
@@ -351,7 +360,7 @@ TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
   HWND dialog = OnlyDialog(L"Save As");
   ASSERT_NE(dialog, nullptr);
   ASSERT_NO_FATAL_FAILURE(CloseWith(dialog, VK_ESCAPE));
-  EXPECT_TRUE(SaveEnabled()) << "a cancelled save keeps the take";
+  EXPECT_TRUE(app().SaveEnabled()) << "a cancelled save keeps the take";
   // The bar has the keyboard again.
   Press(window, {VK_RIGHT});
   EXPECT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
@@ -373,10 +382,10 @@ TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
   HWND question = OnlyDialog(L"Save file");
   ASSERT_NE(question, nullptr);
   Press(question, {'N'});
-  const auto code = program->WaitForExit(kPatience);
+  const auto code = app().WaitForExit();
   ASSERT_TRUE(code.has_value()) << "No did not close the window";
   EXPECT_EQ(*code, 0u);
-  session->Ended();
+  app().Ended();
 }
 
 } // namespace

@@ -80,7 +80,7 @@ protected:
     ASSERT_TRUE(Exists(nextPackage)) << win32::Narrow(nextPackage);
     ASSERT_TRUE(testing::TarvelloEntries().empty()) << "Tarvello is installed already";
     ASSERT_FALSE(Exists(places.folder));
-    testing::WriteTextFile(testing::ProductListPath(), testing::kOtherProductList);
+    testing::WriteWholeFile(testing::ProductListPath(), testing::kOtherProductList);
   }
   // A failed run must not spoil the next one.
   void TearDown() override {
@@ -136,12 +136,12 @@ TEST_F(Msi, ANewerVersionReplacesTheInstalledOne) {
   const std::wstring firstCode = testing::TarvelloEntries().front().key;
   {
     // A run lists the program, marks its folder and stores the settings.
-    testing::RunningProgram program(places.exe);
-    HWND main = program.WaitForWindow(L"TForm1");
-    ASSERT_NE(main, nullptr);
-    ASSERT_TRUE(program.WaitFor("the main window to show", [&] { return IsWindowVisible(main) != FALSE; }));
-    PostMessageW(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(program.WaitForExit(testing::kPatience), 0u);
+    testing::Tarvello program({.exe = places.exe, .resetSettings = false});
+    program.Start();
+    ASSERT_NE(program.Main(), nullptr);
+    testing::AskToClose(program.Main());
+    ASSERT_EQ(program.WaitForExit(), 0u);
+    program.Ended();
   }
 
   ASSERT_EQ(Msiexec(L"/i", nextPackage), 0u);

@@ -5,12 +5,12 @@
 # uninstaller that the installer writes, and the MSI each carry a valid
 # SHA-256 signature by that certificate. The certificate is given as the trusted
 # root, so that a broken or missing signature fails, not the unknown root.
-# The installer runs under Wine, inside the test environment, to write its uninstaller.
+# The installer runs under Wine, in a prefix of this test's own, to write its uninstaller.
 #
-# usage: signing_test.sh WORK_DIR CMAKE MAKE_PACKAGES_SCRIPT PROGRAM ICON VERSION
+# usage: run_test.sh signing_test signing_test.sh WORK_DIR CMAKE MAKE_PACKAGES_SCRIPT PROGRAM ICON VERSION
 set -euo pipefail
 work=$1 cmake=$2 script=$3 program=$4 icon=$5 version=$6
-: "${WINEPREFIX:?run inside the test environment (scripts/testenv.sh)}"
+: "${WINEPREFIX:?run through run_test.sh, inside the test environment (scripts/testenv.sh)}"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
