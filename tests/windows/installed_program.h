@@ -39,14 +39,6 @@ inline std::wstring KnownFolder(REFKNOWNFOLDERID id) {
   return result;
 }
 
-inline std::uint64_t FileSize(const std::wstring &path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    return 0;
-  }
-  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // Runs a command line to its end; its exit code, or nothing after `timeout`.
 inline std::optional<DWORD> RunToEnd(const std::wstring &exe, const std::wstring &arguments,
                                      std::chrono::milliseconds timeout = 180s) {
