@@ -20,7 +20,7 @@ void AppendOneLine(std::string &line, std::string_view text) {
 
 } // namespace
 
-std::string LogLine(const LocalTime &time, std::string_view doing, unsigned long code,
+std::string LogLine(const LocalDateTime &time, std::string_view doing, unsigned long code,
                     std::string_view text) {
   char stamp[32] = {};
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d  ", time.year, time.month, time.day,

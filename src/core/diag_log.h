@@ -4,6 +4,8 @@
 // the size rule, the one place that notes a line); the file itself is written
 // by the system's side, which installs itself as the sink at start.
 
+#include "core/local_time.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,18 +16,10 @@ namespace tarvello::diag {
 // aside as the one older file kept.
 inline constexpr std::uint64_t kLogCapBytes = 1024 * 1024;
 
-struct LocalTime {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-
 // "2026-12-16 03:04:05  <doing>: error <code>: <text>" with its line end; line
 // breaks inside the texts become blanks, so that one event stays one line.
-std::string LogLine(const LocalTime &time, std::string_view doing, unsigned long code, std::string_view text);
+std::string LogLine(const LocalDateTime &time, std::string_view doing, unsigned long code,
+                    std::string_view text);
 
 // Whether a log of `logBytes` must be moved aside before `lineBytes` more are written.
 bool MustRotate(std::uint64_t logBytes, std::uint64_t lineBytes);

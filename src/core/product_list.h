@@ -2,6 +2,7 @@
 // The maker's shared product list: one ini file in the Windows folder where
 // each of the maker's programs notes its folder, version and latest start.
 
+#include "core/local_time.h"
 #include "core/marker.h"
 #include "core/profile.h"
 
@@ -20,15 +21,6 @@ struct ProductEntry {
   bool acceptPassword = false;
   bool acceptFilename = false;
   bool listApplication = false;
-};
-
-struct LocalDateTime {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
 };
 
 // The local clock and the user's regional date and time formats.

@@ -10,10 +10,6 @@ namespace tarvello::ui {
 
 namespace {
 
-// MinGW's IID_IAccessible from liboleacc is an import thunk, not the GUID.
-constexpr GUID kIidAccessible = {
-    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
 // COM for the marshalling of the objects, started at the first request.
 class ComForAccessibility {
 public:

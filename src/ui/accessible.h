@@ -9,6 +9,11 @@
 
 namespace tarvello::ui {
 
+// IAccessible's interface id. MinGW's IID_IAccessible from liboleacc is an
+// import thunk, not the GUID, so asking for it with that finds nothing.
+inline constexpr GUID kIidAccessible = {
+    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 // A control, or one of the simple parts inside it (the bar's three buttons),
 // as a screen reader sees it.
 struct AccessiblePart {

@@ -9,7 +9,7 @@ namespace tarvello::diag {
 namespace {
 
 TEST(DiagLog, OneEventIsOneLineWithTimeWhatCodeAndText) {
-  const LocalTime time{2026, 3, 7, 9, 5, 2};
+  const LocalDateTime time{2026, 3, 7, 9, 5, 2};
   EXPECT_EQ(LogLine(time, "Saving the take", 112, "There is not enough space on the disk.\r\n"),
             "2026-03-07 09:05:02  Saving the take: error 112: There is not enough space on the disk.\r\n");
   EXPECT_EQ(LogLine(time, "Closing\nthe input", 0, "a\r\nb"),

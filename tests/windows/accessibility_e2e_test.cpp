@@ -4,6 +4,7 @@
 // and saving it through those presses alone, with a tone playing into the test
 // sound card (with_tone.sh).
 #include "support/tarvello.h"
+#include "ui/accessible.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,11 @@
 namespace tarvello::testing {
 namespace {
 
-// MinGW's IID_IAccessible from liboleacc is an import thunk, not the GUID.
-constexpr GUID kIidAccessible = {
-    0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
 // One accessible object, held for the test's use.
 class Accessible {
 public:
   explicit Accessible(HWND window) {
-    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), ui::kIidAccessible,
                                reinterpret_cast<void **>(&object_));
   }
   Accessible(const Accessible &) = delete;

@@ -331,23 +331,7 @@ std::vector<std::wstring> Tarvello::OtherVisibleWindows() const {
 }
 
 HWND Tarvello::WaitForWindow(const std::wstring &className, std::chrono::milliseconds timeout) {
-  HWND found = nullptr;
-  const auto waited = WaitFor(
-      "a window of class " + win32::Narrow(className),
-      [&] {
-        for (HWND window : TopLevelWindows()) {
-          if (ClassName(window) == className) {
-            found = window;
-            return true;
-          }
-        }
-        return false;
-      },
-      timeout);
-  if (!waited && timeout.count() > 0) {
-    std::cerr << waited.message() << "\n";
-  }
-  return found;
+  return program_ ? program_->WaitForWindow(className, timeout) : nullptr;
 }
 
 HWND Tarvello::Dialog(const std::wstring &caption, std::chrono::milliseconds timeout) {
