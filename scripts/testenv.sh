@@ -25,7 +25,8 @@ shift
 export HOME="$env_dir/home"
 export WINEPREFIX="$env_dir/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No .NET or Gecko installers, and no desktop menu entries made for the host.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export TARVELLO_TESTENV="$env_dir"
 unset DBUS_SESSION_BUS_ADDRESS PULSE_SERVER
 mkdir -p "$HOME" "$env_dir/logs"
@@ -39,6 +40,7 @@ stop_all() {
   # All at once: each waits for its Wine server to end its programs.
   for dir in "$env_dir"/programs/*/; do
     [ -d "$dir" ] || continue
+    rm -f "$dir/finished"
     stop_environment "${dir%/}" &
     stoppers+=($!)
   done

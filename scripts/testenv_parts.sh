@@ -50,22 +50,33 @@ part_runs() {
 }
 
 # Stops the Wine server of DIR/wineprefix (and its programs), then the sound
-# server and the display started under DIR, by their process ids.
+# server and the display started under DIR, by their process ids. The sound
+# server holds nothing worth a clean end and takes seconds to end on SIGTERM,
+# so it is killed outright; the display ends on SIGTERM, removing its lock file.
 stop_environment() {
-  local dir=$1 name program pid
+  local dir=$1 part name program signal pid pids=()
   if [ -d "$dir/wineprefix" ]; then
     WINEPREFIX="$dir/wineprefix" wineserver -k >/dev/null 2>&1 || true
   fi
-  for name in pulse:pulseaudio xvfb:Xvfb; do
-    program=${name#*:}
-    name=${name%%:*}
+  for part in pulse:pulseaudio:KILL xvfb:Xvfb:TERM; do
+    IFS=: read -r name program signal <<<"$part"
     if part_runs "$dir" "$name" "$program"; then
       pid=$(cat "$dir/$name.pid")
-      kill "$pid" 2>/dev/null || true
-      # Polling interval only: the loop ends once the process has gone, or after 3 s at most.
-      for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$pid" 2>/dev/null || true
+      kill "-$signal" "$pid" 2>/dev/null || true
+      pids+=("$pid")
     fi
     rm -f "$dir/$name.pid"
   done
+  for pid in "${pids[@]}"; do
+    # Polling interval only: the loop ends once the process has gone, or after 3 s at most.
+    for _ in $(seq 1 300); do gone "$pid" && break; sleep 0.01; done
+    gone "$pid" || kill -9 "$pid" 2>/dev/null || true
+  done
+}
+
+# Whether process PID has ended (a process that ended but is not yet reaped counts).
+gone() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
+  [ -z "$state" ] || [ "$state" = Z ]
 }

@@ -57,8 +57,10 @@ prepare() {
   wineserver -p </dev/null >/dev/null 2>&1 || true
 }
 prepare || exit 1
-# The wrappers keep their files (tone, mounts, requests) in the program's environment too.
+# The wrappers keep their files (mounts, requests) in the program's environment
+# too; what every program may share (the tone files) stays in the main one.
 export TARVELLO_TESTENV="$dir"
+export TARVELLO_SHARED_FILES="$main_env/shared"
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
@@ -67,7 +69,7 @@ for attempt in 1 2 3; do
   status=$?
   cat "$out"
   if [ "$status" -eq 0 ] || [ -s "$out" ]; then
-    exit "$status"
+    break
   fi
   if [ "$attempt" -lt 3 ]; then
     echo "run_test: RESTART: Wine did not start $name (attempt $attempt, exit $status, no output); starting it again"
@@ -76,4 +78,19 @@ for attempt in 1 2 3; do
     echo "run_test: Wine did not start $name in three attempts (exit $status, no output)"
   fi
 done
+
+# The program's last test stops its environment: an idle Wine server with its
+# desktop and services, a display and a sound server still take the processors
+# from the programs that run. The stop goes on after the test has ended (its
+# Wine server takes most of a second to end); testenv.sh stops whatever is left
+# when the run ends, also the environment of a program whose tests did not all
+# run (TARVELLO_PROGRAM_TESTS, set by the test list, says how many it has).
+if [ -n "${TARVELLO_PROGRAM_TESTS:-}" ]; then
+  echo "${*: -1}" >>"$dir/finished"
+  if [ "$(wc -l <"$dir/finished")" -ge "$TARVELLO_PROGRAM_TESTS" ]; then
+    rm -f "$dir/finished"
+    setsid bash -c 'source "$1"; stop_environment "$2"' stop "$(dirname "$0")/../../scripts/testenv_parts.sh" "$dir" \
+      </dev/null >/dev/null 2>&1 &
+  fi
+fi
 exit "$status"

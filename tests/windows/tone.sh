@@ -3,8 +3,12 @@
 # returns once the sound server plays it (non-zero when it never does).
 start_tone() {
   local frequency=$1
-  local file="${TARVELLO_TESTENV:?run inside testenv.sh}/tone-$frequency.wav"
+  # Made once for the whole run (programs that run side by side may both make
+  # it; each writes a file of its own and the last rename wins).
+  local folder="${TARVELLO_SHARED_FILES:-${TARVELLO_TESTENV:?run inside testenv.sh}}"
+  local file="$folder/tone-$frequency.wav"
   if [ ! -f "$file" ]; then
+    mkdir -p "$folder"
     sox -n -r 44100 -c 2 "$file.$$.wav" synth 600 sine "$frequency" vol 0.5 && mv "$file.$$.wav" "$file"
   fi
   paplay -d testsink --client-name="tone-$$" "$file" &
