@@ -11,6 +11,8 @@ start_display() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
     </dev/null >"$dir/logs/xvfb.log" 2>&1 &
   echo $! >"$dir/xvfb.pid"
+  # Stopped by its process id (stop_environment), not as a job of this shell.
+  disown $!
   # Polling interval only: the loop ends once Xvfb reports its display, or after 10 s at most.
   for _ in $(seq 1 100); do
     [ -s "$dir/display" ] && break
@@ -32,6 +34,7 @@ start_sound() {
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
     --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 &
   echo $! >"$dir/pulse.pid"
+  disown $!
   # Polling interval only: the loop ends once the server answers, or after 10 s at most.
   for _ in $(seq 1 100); do
     pactl info >/dev/null 2>&1 && break
