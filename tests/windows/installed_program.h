@@ -205,10 +205,7 @@ inline void RecordWithInstalledProgramAndLeaveACrashBehind(const InstalledPlaces
     PressDialogButton(notice, "btnyes");
     ASSERT_TRUE(program.CapturedAtLeast(2.0)); // in the default quality
     ASSERT_TRUE(program.Stop());
-    AskToClose(program.Main());
-    ASSERT_NE(program.AnswerSaveQuestion(IDNO), L"<no box>");
-    ASSERT_EQ(program.WaitForExit(), 0u);
-    program.Ended();
+    ASSERT_NO_FATAL_FAILURE(program.CloseGivingUpTheTake());
   }
   EXPECT_TRUE(Exists(places.marker)) << "the administrator's first start marks the folder";
   const auto lines = Lines(ProductListPath());

@@ -119,6 +119,18 @@ protected:
     ExpectBackInTheMainWindow();
   }
 
+  // The "Save file" question that a close brought, answered with N: the take is
+  // given up and the program ends with 0.
+  void AnswerNoToSaving() {
+    HWND question = OnlyDialog(L"Save file");
+    ASSERT_NE(question, nullptr);
+    Press(question, {'N'});
+    const auto code = app().WaitForExit();
+    ASSERT_TRUE(code.has_value()) << "No did not close the window";
+    EXPECT_EQ(*code, 0u);
+    app().Ended();
+  }
+
   // Right, Right, Space: Record has the bar's focus (from Play) and is pressed.
   void RecordWithBarKeys() {
     Press(window, {VK_RIGHT});
@@ -318,14 +330,8 @@ TEST_F(Keyboard, EachShortcutDoesWhatItsButtonDoes) {
 
   // The take is not saved: Ctrl+W asks, and No gives it up and closes.
   Press(window, {VK_CONTROL, 'W'});
-  HWND question = OnlyDialog(L"Save file");
-  ASSERT_NE(question, nullptr);
-  Press(question, {'N'});
-  const auto code = app().WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "No did not close the window";
-  EXPECT_EQ(*code, 0u);
+  ASSERT_NO_FATAL_FAILURE(AnswerNoToSaving());
   EXPECT_FALSE(Exists(app().RecordingFile()));
-  app().Ended();
 }
 
 // Alt+Space opens the system menu with the toolbar's commands on top, greyed
@@ -379,13 +385,7 @@ TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
 
   OpenSystemMenu();
   ASSERT_NO_FATAL_FAILURE(Choose(4));
-  HWND question = OnlyDialog(L"Save file");
-  ASSERT_NE(question, nullptr);
-  Press(question, {'N'});
-  const auto code = app().WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "No did not close the window";
-  EXPECT_EQ(*code, 0u);
-  app().Ended();
+  ASSERT_NO_FATAL_FAILURE(AnswerNoToSaving());
 }
 
 } // namespace

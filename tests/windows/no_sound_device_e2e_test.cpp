@@ -40,9 +40,7 @@ TEST_F(NoSoundDevice, PlaySaysThatThereIsNoOutputAndKeepsTheTake) {
   EXPECT_EQ(WindowText(app.Status()), L"STOPPED");
   EXPECT_EQ(app.BarButtons(), kBarEnabledPlay | kBarEnabledRecord);
   EXPECT_TRUE(app.SaveEnabled());
-  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-  EXPECT_NE(app.AnswerSaveQuestion(IDNO), L"<no box>");
-  EXPECT_TRUE(app.WaitForExit().has_value());
+  app.CloseGivingUpTheTake();
 }
 
 } // namespace

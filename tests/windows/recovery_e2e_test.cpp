@@ -118,9 +118,7 @@ TEST_F(Recovery, AFileHeldByAnotherProgramLeavesTheBarUsableAndTheTakeToSave) {
   EXPECT_TRUE(app.BarBecomes(kBarEnabledStop));
   EXPECT_TRUE(app.Stop());
   EXPECT_TRUE(app.SaveEnabled());
-  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-  EXPECT_NE(app.AnswerSaveQuestion(IDNO), L"<no box>") << "closing did not ask about the take";
-  EXPECT_TRUE(app.WaitForExit().has_value());
+  app.CloseGivingUpTheTake();
 }
 
 TEST_F(Recovery, StopFollowedAtOnceByPlayLeavesTheNewPlaybackGoing) {

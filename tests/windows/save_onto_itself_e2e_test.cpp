@@ -55,12 +55,7 @@ TEST_F(SaveOntoItself, TheRecordingFileIsRefusedByItsNameItsShortNameAndInOtherL
   }
   EXPECT_EQ(ReadWholeFile(file), take);
   // Closing asks about the take, which is still there.
-  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-  HWND question = app.Dialog(L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the unsaved take";
-  AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(app.WaitForExit().has_value());
-  app.Ended();
+  app.CloseGivingUpTheTake();
 }
 
 } // namespace

@@ -39,12 +39,7 @@ TEST_F(SessionEnd, ACancelledSessionEndAfterNoLeavesRecordOnly) {
 
   // A new take records and is asked about as always.
   app.RecordTake(1.0);
-  PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-  HWND question = app.Dialog(L"Save file");
-  ASSERT_NE(question, nullptr);
-  AnswerMessageBox(question, IDNO);
-  ASSERT_TRUE(app.WaitForExit().has_value());
-  app.Ended();
+  app.CloseGivingUpTheTake();
 }
 
 } // namespace

@@ -40,12 +40,7 @@ TEST_F(TakeQuestion, EscOrTheCloseBoxKeepsTheEarlierTakeForLater) {
     ASSERT_TRUE(sizes.has_value());
     EXPECT_EQ(sizes->present, before.size() - wave::kOwnHeaderSize);
     // Closing asks about it; only No gives it up.
-    PostMessageW(app.Main(), WM_CLOSE, 0, 0);
-    HWND save = app.Dialog(L"Save file");
-    ASSERT_NE(save, nullptr) << "closing did not ask about the kept take";
-    AnswerMessageBox(save, IDNO);
-    ASSERT_TRUE(app.WaitForExit().has_value());
-    app.Ended();
+    ASSERT_NO_FATAL_FAILURE(app.CloseGivingUpTheTake());
     EXPECT_FALSE(Exists(file)) << "the given-up take is still there";
   }
 }

@@ -242,6 +242,19 @@ void Tarvello::Close() {
   Ended();
 }
 
+void Tarvello::CloseGivingUpTheTake() {
+  ASSERT_TRUE(program_ != nullptr) << "not started";
+  PostMessageW(main_, WM_CLOSE, 0, 0);
+  HWND question = Dialog(L"Save file");
+  ASSERT_NE(question, nullptr) << "closing did not ask about the take; shown: "
+                               << ::testing::PrintToString(OtherVisibleWindows());
+  AnswerMessageBox(question, IDNO);
+  const auto code = WaitForExit();
+  ASSERT_TRUE(code.has_value()) << "still running " << Seconds(kPatience) << " after No to saving the take";
+  EXPECT_EQ(*code, 0u);
+  Ended();
+}
+
 void Tarvello::Finish() {
   if (!program_) {
     return;

@@ -143,6 +143,9 @@ public:
   ::testing::AssertionResult WaitForMain();
   // Asks the main window to close, as its close box does, and expects the end with 0.
   void Close();
+  // Asks the main window to close with a take not yet saved: expects the "Save
+  // file" question, answers No and expects the end with 0.
+  void CloseGivingUpTheTake();
   // Whatever state it is in: stops a run, closes, answers No to saving, waits
   // for the end (ends the process when that does not come). For tear-downs.
   void Finish();
