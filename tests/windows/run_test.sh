@@ -19,7 +19,8 @@ name=$1
 shift
 main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
 dir="$main_env/programs/$name"
-source "$(dirname "$0")/../../scripts/testenv_parts.sh"
+parts="$(dirname "$0")/../../scripts/testenv_parts.sh"
+source "$parts"
 
 prepare() {
   mkdir -p "$dir/logs" "$dir/home"
@@ -89,7 +90,7 @@ if [ -n "${TARVELLO_PROGRAM_TESTS:-}" ]; then
   echo "${*: -1}" >>"$dir/finished"
   if [ "$(wc -l <"$dir/finished")" -ge "$TARVELLO_PROGRAM_TESTS" ]; then
     rm -f "$dir/finished"
-    setsid bash -c 'source "$1"; stop_environment "$2"' stop "$(dirname "$0")/../../scripts/testenv_parts.sh" "$dir" \
+    setsid bash -c 'source "$1"; stop_environment "$2"' stop "$parts" "$dir" \
       </dev/null >/dev/null 2>&1 &
   fi
 fi
