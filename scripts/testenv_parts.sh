@@ -30,6 +30,9 @@ start_sound() {
   export XDG_RUNTIME_DIR="$dir/runtime"
   mkdir -p "$dir/logs"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  # Left by a server that was killed (stop_environment): PulseAudio would take
+  # another process that now has that id for itself still running, and refuse to start.
+  rm -f "$XDG_RUNTIME_DIR/pulse/pid"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
     --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 &
@@ -63,8 +66,8 @@ stop_environment() {
   fi
   for part in pulse:pulseaudio:KILL xvfb:Xvfb:TERM; do
     IFS=: read -r name program signal <<<"$part"
-    if part_runs "$dir" "$name" "$program"; then
-      pid=$(cat "$dir/$name.pid")
+    # The pid file may go meanwhile: a program's own stop and the run's stop can overlap.
+    if part_runs "$dir" "$name" "$program" && pid=$(cat "$dir/$name.pid" 2>/dev/null); then
       kill "-$signal" "$pid" 2>/dev/null || true
       pids+=("$pid")
     fi
@@ -82,4 +85,20 @@ gone() {
   local state
   state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
   [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# Stores the display's DPI in the user registry file of PREFIX, where Wine reads
+# it when its server starts; the prefix's Wine server must not be running (it
+# would write its own copy back as it ends).
+store_dpi() {
+  local prefix=$1 dpi=$2
+  local value
+  value=$(printf 'dword:%08x' "$dpi")
+  awk -v value="$value" '
+    /^\[/ { desktop = index($0, "[Control Panel\\\\Desktop] ") == 1 }
+    desktop && /^"LogPixels"=/ { next }
+    { print }
+    desktop && /^#time=/ { print "\"LogPixels\"=" value; stored = 1 }
+    END { exit !stored }' "$prefix/user.reg" >"$prefix/user.reg.dpi" &&
+    mv "$prefix/user.reg.dpi" "$prefix/user.reg"
 }

@@ -53,7 +53,7 @@ TEST(AppPaths, AreTheRunningProgramsInLongForm) {
   const auto paths = win32::ComputeAppPaths();
   EXPECT_EQ(paths.windowsDir, R"(C:\windows\)");
   EXPECT_EQ(paths.systemDir, R"(C:\windows\system32\)");
-  EXPECT_EQ(paths.exeFileName, "win32_tests.exe");
+  EXPECT_EQ(paths.exeFileName, "in_process_tests.exe");
   const std::string module = win32::ModuleFileName();
   EXPECT_EQ(paths.programDir + paths.exeFileName, module);
   EXPECT_EQ(paths.programDir.back(), '\\');

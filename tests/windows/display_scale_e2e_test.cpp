@@ -1,5 +1,5 @@
 // The real program at the display scale the test environment runs at
-// (with_dpi.sh sets it; this program is run at 96, 120, 144 and 192 DPI): every
+// (run_test.sh --dpi sets it; this program is run at 96, 120, 144 and 192 DPI): every
 // size of the main window is its 96-DPI size scaled, and the activity display
 // draws its bars at the scaled columns with the scaled pen.
 #include "support/tarvello.h"
@@ -15,7 +15,7 @@
 namespace tarvello::testing {
 namespace {
 
-// The DPI with_dpi.sh asked for; 96 when run without it.
+// The DPI the test environment was asked for; 96 when run without it.
 UINT AskedDpi() {
   const char *dpi = std::getenv("TARVELLO_TEST_DPI");
   return dpi != nullptr ? static_cast<UINT>(std::atoi(dpi)) : 96;

@@ -13,10 +13,19 @@
 # each restart prints a line in the test's output and adds one line to
 # $TARVELLO_TESTENV/restarts, which scripts/test.sh counts.
 #
-# usage: run_test.sh NAME COMMAND [ARGS...]   (COMMAND: the test's wrappers, Wine, the program)
+# With --dpi N the program's display runs at N dots per inch: Wine reads the
+# value once, as its server starts, so it is stored in the copied prefix before
+# the program's first test starts that server.
+#
+# usage: run_test.sh NAME [--dpi N] COMMAND [ARGS...]   (COMMAND: the test's wrappers, Wine, the program)
 set -uo pipefail
 name=$1
 shift
+dpi=""
+if [ "${1:-}" = --dpi ]; then
+  dpi=$2
+  shift 2
+fi
 main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
 dir="$main_env/programs/$name"
 parts="$(dirname "$0")/../../scripts/testenv_parts.sh"
@@ -42,6 +51,13 @@ prepare() {
       { echo "run_test: cannot copy the prepared Wine prefix" >&2; return 1; }
   fi
   export WINEPREFIX="$dir/wineprefix"
+  # Kept inside the prefix: it goes when the prefix is copied anew.
+  if [ -n "$dpi" ] && [ "$(cat "$WINEPREFIX/.tarvello-dpi" 2>/dev/null)" != "$dpi" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    store_dpi "$WINEPREFIX" "$dpi" || { echo "run_test: cannot store the DPI $dpi in $WINEPREFIX" >&2; return 1; }
+    echo "$dpi" >"$WINEPREFIX/.tarvello-dpi"
+  fi
   if part_runs "$dir" xvfb Xvfb && [ -s "$dir/display" ]; then
     export DISPLAY=":$(head -n1 "$dir/display")"
   else
@@ -62,6 +78,7 @@ prepare || exit 1
 # too; what every program may share (the tone files) stays in the main one.
 export TARVELLO_TESTENV="$dir"
 export TARVELLO_SHARED_FILES="$main_env/shared"
+[ -z "$dpi" ] || export TARVELLO_TEST_DPI="$dpi"
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT

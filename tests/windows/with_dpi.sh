@@ -1,29 +1,29 @@
 #!/usr/bin/env bash
-# Runs the command with the test program's display at DPI dots per inch. Wine
-# reads LogPixels when its server starts: when the program's prefix is not at
-# that DPI yet, the value is stored and the prefix's Wine server is restarted
-# (the next program starts a new one, which reads it). Each test program has a
-# prefix and a Wine server of its own (run_test.sh), so the DPI stays for the
-# program's later tests and no other program sees it; a prefix copied anew
-# from the prepared one is set again. The command sees the DPI in TARVELLO_TEST_DPI.
-# usage: with_dpi.sh DPI COMMAND [ARGS...]   (as run_test.sh's command)
+# Runs the command with the test environment's display at DPI dots per inch,
+# for a command started straight inside testenv.sh (scripts/screenshots.sh);
+# the test programs get theirs from run_test.sh --dpi. Wine reads LogPixels as
+# its server starts, so the prefix's server is stopped, the value stored, and
+# the earlier value stored back (the server stopped again) once the command has
+# ended: the prepared prefix, which every test program copies, stays as it was.
+# The command sees the DPI in TARVELLO_TEST_DPI.
+# usage: with_dpi.sh DPI COMMAND [ARGS...]
 set -euo pipefail
 dpi=$1
 shift
-: "${WINEPREFIX:?run inside run_test.sh}"
+: "${WINEPREFIX:?run inside testenv.sh}"
+source "$(dirname "$0")/../../scripts/testenv_parts.sh"
 
-# Kept inside the prefix: it goes when the prefix is copied anew.
-marker="$WINEPREFIX/.tarvello-dpi"
-if [ "$(cat "$marker" 2>/dev/null)" != "$dpi" ]; then
-  rm -f "$marker"
-  if ! wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1; then
-    echo "with_dpi: cannot store LogPixels $dpi in $WINEPREFIX" >&2
-    exit 1
-  fi
-  # The server writes the registry out as it ends.
+stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  echo "$dpi" >"$marker"
-fi
+}
+cp -p "$WINEPREFIX/user.reg" "$WINEPREFIX/user.reg.before-dpi"
+restore() {
+  stop_wine
+  mv "$WINEPREFIX/user.reg.before-dpi" "$WINEPREFIX/user.reg"
+}
+stop_wine
+trap restore EXIT
+store_dpi "$WINEPREFIX" "$dpi" || { echo "with_dpi: cannot store LogPixels $dpi in $WINEPREFIX" >&2; exit 1; }
 export TARVELLO_TEST_DPI=$dpi
-exec "$@"
+"$@"
