@@ -17,15 +17,23 @@
 # value once, as its server starts, so it is stored in the copied prefix before
 # the program's first test starts that server.
 #
-# usage: run_test.sh NAME [--dpi N] COMMAND [ARGS...]   (COMMAND: the test's wrappers, Wine, the program)
+# With --keep-desktop EXE, that program runs beside the environment's Wine
+# server, so that Wine's desktop stays open between the program's tests.
+#
+# usage: run_test.sh NAME [--keep-desktop EXE] [--dpi N] COMMAND [ARGS...]
+#   (COMMAND: the test's wrappers, Wine, the program)
 set -uo pipefail
 name=$1
 shift
 dpi=""
-if [ "${1:-}" = --dpi ]; then
-  dpi=$2
-  shift 2
-fi
+keeper=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --dpi) dpi=$2; shift 2 ;;
+  --keep-desktop) keeper=$2; shift 2 ;;
+  *) break ;;
+  esac
+done
 main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
 dir="$main_env/programs/$name"
 parts="$(dirname "$0")/../../scripts/testenv_parts.sh"
@@ -72,6 +80,14 @@ prepare() {
   # Kept running until testenv.sh ends it, so each test starts on a warm server
   # (this fails, harmlessly, when the program's earlier test has started it).
   wineserver -p </dev/null >/dev/null 2>&1 || true
+  # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
+  local keeper_name
+  keeper_name=$(basename "$keeper")
+  if [ -n "$keeper" ] && ! part_runs "$dir" keeper "${keeper_name:0:15}"; then
+    setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+    echo $! >"$dir/keeper.pid"
+    disown $!
+  fi
 }
 prepare || exit 1
 # The wrappers keep their files (mounts, requests) in the program's environment

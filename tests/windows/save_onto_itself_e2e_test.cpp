@@ -28,7 +28,7 @@ std::wstring Upper(std::wstring text) {
 
 TEST_F(SaveOntoItself, TheRecordingFileIsRefusedByItsNameItsShortNameAndInOtherLetterCase) {
   Tarvello &app = Start({.folder = L"save-onto-itself", .recordNotice = false});
-  app.RecordTake(2.0);
+  app.RecordTake();
   const std::wstring file = app.RecordingFile();
   const auto take = ReadWholeFile(file);
   const std::wstring shortName = ShortName(file);

@@ -37,7 +37,7 @@ protected:
   bool SaveEnabled() { return app_->SaveEnabled(); }
   HWND Control(const char *name) { return app_->Control(name); }
   std::wstring Text(const char *name) { return app_->Text(name); }
-  void RecordTake(double seconds = 2.0) { ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds)); }
+  void RecordTake(double seconds = 1.0) { ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds)); }
   HWND OpenSaveDialog() { return app_->OpenSaveDialog(); }
 
   // Closes the window by the toolbar's Close button.

@@ -14,7 +14,7 @@ using SessionEnd = E2eTest;
 
 TEST_F(SessionEnd, ACancelledSessionEndAfterNoLeavesRecordOnly) {
   Tarvello &app = Start({.folder = L"session-end-cancelled", .recordNotice = false});
-  app.RecordTake(2.0);
+  app.RecordTake();
   const std::wstring file = app.RecordingFile();
   ASSERT_TRUE(Exists(file));
 
