@@ -48,11 +48,12 @@ start_sound() {
   pactl set-default-source testsink.monitor
 }
 
-# Whether DIR/NAME.pid names a running process of PROGRAM.
+# Whether DIR/NAME.pid names a running process of PROGRAM. (Bash's own reads:
+# run before every test, and a process start costs more than all of it.)
 part_runs() {
-  local pid
-  pid=$(cat "$1/$2.pid" 2>/dev/null) || return 1
-  [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$3" ]
+  local pid comm
+  read -r pid 2>/dev/null <"$1/$2.pid" || return 1
+  [ -n "$pid" ] && read -r comm 2>/dev/null <"/proc/$pid/comm" && [ "$comm" = "$3" ]
 }
 
 # Stops the Wine server of DIR/wineprefix (and its programs), then the sound
@@ -82,9 +83,10 @@ stop_environment() {
 
 # Whether process PID has ended (a process that ended but is not yet reaped counts).
 gone() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) || return 0
-  [ -z "$state" ] || [ "$state" = Z ]
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat=${stat##*) }
+  [ -z "$stat" ] || [ "${stat%% *}" = Z ]
 }
 
 # Stores the display's DPI in the user registry file of PREFIX, where Wine reads

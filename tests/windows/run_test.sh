@@ -36,11 +36,25 @@ while [ $# -gt 0 ]; do
 done
 main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
 dir="$main_env/programs/$name"
-parts="$(dirname "$0")/../../scripts/testenv_parts.sh"
+parts="${0%/*}/../../scripts/testenv_parts.sh"
 source "$parts"
 
+# Whether the desktop keeper started for this environment still runs (a Wine
+# process keeps the loader's name, so its command line tells it apart). What
+# runs before every test uses bash's own reads: here a process start costs
+# more than all the rest of it.
+keeper_runs() {
+  local pid argument arguments=()
+  read -r pid 2>/dev/null <"$dir/keeper.pid" || return 1
+  [ -n "$pid" ] && mapfile -d '' -t arguments 2>/dev/null <"/proc/$pid/cmdline" || return 1
+  for argument in "${arguments[@]}"; do
+    [ "$argument" != "$keeper" ] || return 0
+  done
+  return 1
+}
+
 prepare() {
-  mkdir -p "$dir/logs" "$dir/home"
+  [ -d "$dir/logs" ] && [ -d "$dir/home" ] || mkdir -p "$dir/logs" "$dir/home"
   export HOME="$dir/home"
   # The prefix, copied again whenever the prepared one was made anew.
   if [ ! -f "$dir/wineprefix/.tarvello-ready" ] ||
@@ -60,30 +74,34 @@ prepare() {
   fi
   export WINEPREFIX="$dir/wineprefix"
   # Kept inside the prefix: it goes when the prefix is copied anew.
-  if [ -n "$dpi" ] && [ "$(cat "$WINEPREFIX/.tarvello-dpi" 2>/dev/null)" != "$dpi" ]; then
+  local stored_dpi="" display_number=""
+  [ -z "$dpi" ] || read -r stored_dpi 2>/dev/null <"$WINEPREFIX/.tarvello-dpi" || true
+  if [ -n "$dpi" ] && [ "$stored_dpi" != "$dpi" ]; then
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
     store_dpi "$WINEPREFIX" "$dpi" || { echo "run_test: cannot store the DPI $dpi in $WINEPREFIX" >&2; return 1; }
     echo "$dpi" >"$WINEPREFIX/.tarvello-dpi"
   fi
-  if part_runs "$dir" xvfb Xvfb && [ -s "$dir/display" ]; then
-    export DISPLAY=":$(head -n1 "$dir/display")"
+  if part_runs "$dir" xvfb Xvfb && read -r display_number 2>/dev/null <"$dir/display" &&
+     [ -n "$display_number" ]; then
+    export DISPLAY=":$display_number"
   else
     # A new display: the old Wine server's desktop went with the old one.
     wineserver -k >/dev/null 2>&1 || true
     start_display "$dir" || return 1
   fi
   export XDG_RUNTIME_DIR="$dir/runtime"
-  if ! part_runs "$dir" pulse pulseaudio || ! pactl info >/dev/null 2>&1; then
+  if ! part_runs "$dir" pulse pulseaudio; then
     start_sound "$dir" || return 1
   fi
-  # Kept running until testenv.sh ends it, so each test starts on a warm server
-  # (this fails, harmlessly, when the program's earlier test has started it).
-  wineserver -p </dev/null >/dev/null 2>&1 || true
+  # While the keeper runs, so does the Wine server it is a program of.
+  if [ -z "$keeper" ] || ! keeper_runs; then
+    # Kept running until the environment stops, so each test starts on a warm
+    # server (this fails, harmlessly, when it runs already).
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+  fi
   # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
-  local keeper_name
-  keeper_name=$(basename "$keeper")
-  if [ -n "$keeper" ] && ! part_runs "$dir" keeper "${keeper_name:0:15}"; then
+  if [ -n "$keeper" ] && ! keeper_runs; then
     setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
     echo $! >"$dir/keeper.pid"
     disown $!
@@ -96,7 +114,8 @@ export TARVELLO_TESTENV="$dir"
 export TARVELLO_SHARED_FILES="$main_env/shared"
 [ -z "$dpi" ] || export TARVELLO_TEST_DPI="$dpi"
 
-out=$(mktemp)
+# One test of a program runs at a time (RESOURCE_LOCK): its output file is the program's.
+out="$dir/output"
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3; do
   "$@" >"$out" 2>&1
@@ -121,7 +140,8 @@ done
 # run (TARVELLO_PROGRAM_TESTS, set by the test list, says how many it has).
 if [ -n "${TARVELLO_PROGRAM_TESTS:-}" ]; then
   echo "${*: -1}" >>"$dir/finished"
-  if [ "$(wc -l <"$dir/finished")" -ge "$TARVELLO_PROGRAM_TESTS" ]; then
+  mapfile -t finished <"$dir/finished"
+  if [ "${#finished[@]}" -ge "$TARVELLO_PROGRAM_TESTS" ]; then
     rm -f "$dir/finished"
     setsid bash -c 'source "$1"; stop_environment "$2"' stop "$parts" "$dir" \
       </dev/null >/dev/null 2>&1 &

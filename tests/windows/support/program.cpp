@@ -1,6 +1,7 @@
 #include "support/program.h"
 
 #include "ui/automation.h"
+#include "win32/diag_log.h"
 #include "win32/unicode.h"
 
 #include <shellapi.h>
@@ -90,7 +91,9 @@ RunningProgram::RunningProgram(const std::wstring &exePath) {
   const std::wstring folder = exePath.substr(0, exePath.rfind(L'\\') + 1);
   if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &info)) {
-    throw std::runtime_error("cannot start " + win32::Narrow(exePath));
+    const DWORD error = GetLastError();
+    throw std::runtime_error("cannot start " + win32::Narrow(exePath) + ": error " + std::to_string(error) +
+                             ", " + win32::SystemErrorText(error));
   }
   const win32::UniqueHandle thread(info.hThread); // only the process is kept
   process_.Reset(info.hProcess);
