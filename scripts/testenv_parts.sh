@@ -51,9 +51,21 @@ start_sound() {
 # Whether DIR/NAME.pid names a running process of PROGRAM. (Bash's own reads:
 # run before every test, and a process start costs more than all of it.)
 part_runs() {
-  local pid comm
-  read -r pid 2>/dev/null <"$1/$2.pid" || return 1
-  [ -n "$pid" ] && read -r comm 2>/dev/null <"/proc/$pid/comm" && [ "$comm" = "$3" ]
+  local pid
+  read -r pid 2>/dev/null <"$1/$2.pid" && pid_is "$pid" "$3"
+}
+
+# Whether PID is a running process of PROGRAM.
+pid_is() {
+  local comm
+  [ -n "$1" ] && read -r comm 2>/dev/null <"/proc/$1/comm" && [ "$comm" = "$2" ]
+}
+
+# Ends the Wine server of WINEPREFIX with its programs, and waits until it has
+# written the registry out.
+stop_wine_server() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
 }
 
 # Stops the Wine server of DIR/wineprefix (and its programs), then the sound
@@ -67,8 +79,8 @@ stop_environment() {
   fi
   for part in pulse:pulseaudio:KILL xvfb:Xvfb:TERM; do
     IFS=: read -r name program signal <<<"$part"
-    # The pid file may go meanwhile: a program's own stop and the run's stop can overlap.
-    if part_runs "$dir" "$name" "$program" && pid=$(cat "$dir/$name.pid" 2>/dev/null); then
+    # Read once: a program's own stop and the run's stop can overlap.
+    if read -r pid 2>/dev/null <"$dir/$name.pid" && pid_is "$pid" "$program"; then
       kill "-$signal" "$pid" 2>/dev/null || true
       pids+=("$pid")
     fi

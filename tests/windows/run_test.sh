@@ -77,8 +77,7 @@ prepare() {
   local stored_dpi="" display_number=""
   [ -z "$dpi" ] || read -r stored_dpi 2>/dev/null <"$WINEPREFIX/.tarvello-dpi" || true
   if [ -n "$dpi" ] && [ "$stored_dpi" != "$dpi" ]; then
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
+    stop_wine_server
     store_dpi "$WINEPREFIX" "$dpi" || { echo "run_test: cannot store the DPI $dpi in $WINEPREFIX" >&2; return 1; }
     echo "$dpi" >"$WINEPREFIX/.tarvello-dpi"
   fi
@@ -99,12 +98,12 @@ prepare() {
     # Kept running until the environment stops, so each test starts on a warm
     # server (this fails, harmlessly, when it runs already).
     wineserver -p </dev/null >/dev/null 2>&1 || true
-  fi
-  # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
-  if [ -n "$keeper" ] && ! keeper_runs; then
-    setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
-    echo $! >"$dir/keeper.pid"
-    disown $!
+    # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
+    if [ -n "$keeper" ]; then
+      setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+      echo $! >"$dir/keeper.pid"
+      disown $!
+    fi
   fi
 }
 prepare || exit 1

@@ -13,16 +13,13 @@ shift
 : "${WINEPREFIX:?run inside testenv.sh}"
 source "$(dirname "$0")/../../scripts/testenv_parts.sh"
 
-stop_wine() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-}
+# The registry as the server wrote it out, kept to be put back.
+stop_wine_server
 cp -p "$WINEPREFIX/user.reg" "$WINEPREFIX/user.reg.before-dpi"
 restore() {
-  stop_wine
+  stop_wine_server
   mv "$WINEPREFIX/user.reg.before-dpi" "$WINEPREFIX/user.reg"
 }
-stop_wine
 trap restore EXIT
 store_dpi "$WINEPREFIX" "$dpi" || { echo "with_dpi: cannot store LogPixels $dpi in $WINEPREFIX" >&2; exit 1; }
 export TARVELLO_TEST_DPI=$dpi
