@@ -235,22 +235,21 @@ void Tarvello::Start() {
 void Tarvello::Close() {
   ASSERT_TRUE(program_ != nullptr) << "not started";
   PostMessageW(main_, WM_CLOSE, 0, 0);
-  const auto code = WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "still running " << Seconds(kPatience) << " after the close; shown: "
-                                << ::testing::PrintToString(OtherVisibleWindows());
-  EXPECT_EQ(*code, 0u);
-  Ended();
+  ExpectEndWithZero("the close");
 }
 
 void Tarvello::CloseGivingUpTheTake() {
   ASSERT_TRUE(program_ != nullptr) << "not started";
   PostMessageW(main_, WM_CLOSE, 0, 0);
-  HWND question = Dialog(L"Save file");
-  ASSERT_NE(question, nullptr) << "closing did not ask about the take; shown: "
-                               << ::testing::PrintToString(OtherVisibleWindows());
-  AnswerMessageBox(question, IDNO);
+  ASSERT_NE(AnswerSaveQuestion(IDNO), L"<no box>")
+      << "closing did not ask about the take; shown: " << ::testing::PrintToString(OtherVisibleWindows());
+  ExpectEndWithZero("No to saving the take");
+}
+
+void Tarvello::ExpectEndWithZero(const std::string &after) {
   const auto code = WaitForExit();
-  ASSERT_TRUE(code.has_value()) << "still running " << Seconds(kPatience) << " after No to saving the take";
+  ASSERT_TRUE(code.has_value()) << "still running " << Seconds(kPatience) << " after " << after
+                                << "; shown: " << ::testing::PrintToString(OtherVisibleWindows());
   EXPECT_EQ(*code, 0u);
   Ended();
 }

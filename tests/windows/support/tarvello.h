@@ -268,6 +268,8 @@ public:
                                     std::chrono::milliseconds timeout = 4 * kPatience);
 
 private:
+  // Waits for the program's end after `after`, expects exit code 0, and forgets it.
+  void ExpectEndWithZero(const std::string &after);
   HWND WaitForBox(const std::string &what, std::chrono::milliseconds timeout,
                   const std::function<bool(HWND)> &matches);
 
