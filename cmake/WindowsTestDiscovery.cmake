@@ -7,11 +7,13 @@
 #   tarvello_test_programs           names of the test programs
 #   tarvello_program_<name>          its .exe
 #   tarvello_command_<name>          what runs it: wrapper and emulator
+#   tarvello_environment_<name>      the test environment it runs in (run_test.sh)
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
 
 set(stale "")
+set(environments "")
 foreach(name IN LISTS tarvello_test_programs)
   set(list_file "${tarvello_list_dir}/${name}.tests")
   set(program "${tarvello_program_${name}}")
@@ -36,6 +38,7 @@ endif()
 
 foreach(name IN LISTS tarvello_test_programs)
   set(list_file "${tarvello_list_dir}/${name}.tests")
+  set(environment "${tarvello_environment_${name}}")
   if(NOT EXISTS "${list_file}")
     # No list: one test that fails and says so; the listing's errors are in the .err file.
     add_test("${name}.NOT_LISTED" sh -c "cat \"$1.err\" >&2; echo \"no test list for $2\" >&2; exit 1" sh
@@ -44,7 +47,6 @@ foreach(name IN LISTS tarvello_test_programs)
   endif()
   file(STRINGS "${list_file}" lines)
   set(suite "")
-  set(enabled_tests "")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "[\r ]*#.*$" "" line "${line}")
     string(REGEX REPLACE "\r" "" line "${line}")
@@ -54,24 +56,29 @@ foreach(name IN LISTS tarvello_test_programs)
       set(test "${suite}.${CMAKE_MATCH_1}")
       set(ctest_name "${name}.${test}")
       add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
-      # One test of a program at a time: its tests share the program's environment.
+      # One test of an environment at a time: they share its prefix, desktop and sound card.
       set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
-                                                      RESOURCE_LOCK "${name}")
+                                                      RESOURCE_LOCK "${environment}")
       if(test MATCHES "(^|\\.|/)DISABLED_")
         set_tests_properties("${ctest_name}" PROPERTIES DISABLED TRUE)
       else()
-        list(APPEND enabled_tests "${ctest_name}")
+        list(APPEND "enabled_tests_${environment}" "${ctest_name}")
+        list(APPEND environments "${environment}")
       endif()
       if(DEFINED "tarvello_properties_${ctest_name}")
         set_tests_properties("${ctest_name}" PROPERTIES ${tarvello_properties_${ctest_name}})
       endif()
     endif()
   endforeach()
-  # The program's environment is stopped once this many of its tests have run
-  # (run_test.sh), so that idle Wine servers, desktops and sound servers do not
-  # take the processors from the programs still running.
-  list(LENGTH enabled_tests count)
-  foreach(ctest_name IN LISTS enabled_tests)
-    set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_PROGRAM_TESTS=${count}")
+endforeach()
+
+# An environment is stopped once this many of its tests have run (run_test.sh),
+# so that idle Wine servers, desktops and sound servers do not take the
+# processors from the environments still running.
+list(REMOVE_DUPLICATES environments)
+foreach(environment IN LISTS environments)
+  list(LENGTH "enabled_tests_${environment}" count)
+  foreach(ctest_name IN LISTS "enabled_tests_${environment}")
+    set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_ENVIRONMENT_TESTS=${count}")
   endforeach()
 endforeach()

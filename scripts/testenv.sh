@@ -3,9 +3,10 @@
 #   a Wine prefix (made once, then reused), a virtual X display (Xvfb),
 #   and a PulseAudio server whose null sink "testsink" is the default sink and
 #   whose monitor is the default source. That prefix is also the prepared one
-#   from which each Windows test program gets a prefix of its own, with a
-#   display and a sound server of its own (tests/windows/run_test.sh, under
-#   ENV_DIR/programs), so that programs run side by side.
+#   from which each test environment of the Windows test programs gets a prefix
+#   of its own, with a display and a sound server of its own
+#   (tests/windows/run_test.sh, under ENV_DIR/environments), so that those
+#   environments run side by side.
 # Everything started here is stopped by process id when the command ends, also
 # when it fails or is interrupted. The user's own prefix, display and sound
 # server are never touched: HOME, WINEPREFIX, DISPLAY and XDG_RUNTIME_DIR all
@@ -33,12 +34,12 @@ mkdir -p "$HOME" "$env_dir/logs"
 
 source "$(dirname "$0")/testenv_parts.sh"
 
-# Every environment started under ENV_DIR: this one, and those of the test
-# programs (tests/windows/run_test.sh), also any left by a run that was killed.
+# Every environment started under ENV_DIR: this one, and the test environments
+# of the programs (tests/windows/run_test.sh), also any left by a run that was killed.
 stop_all() {
   local dir stoppers=()
   # All at once: each waits for its Wine server to end its programs.
-  for dir in "$env_dir"/programs/*/; do
+  for dir in "$env_dir"/environments/*/; do
     [ -d "$dir" ] || continue
     rm -f "$dir/finished"
     stop_environment "${dir%/}" &

@@ -46,6 +46,14 @@ start_sound() {
   pactl info >/dev/null 2>&1 || { echo "testenv: PulseAudio did not start" >&2; return 1; }
   pactl set-default-sink testsink
   pactl set-default-source testsink.monitor
+  # An idle null sink renders two seconds ahead at a time, so a tone that starts
+  # then reaches the sink's monitor (what the programs record) up to two seconds
+  # late. A stream of silence that asks for a short latency keeps the sink
+  # rendering in short blocks for as long as the server runs.
+  pacat --playback --device=testsink --latency-msec=250 --raw --format=s16le --rate=44100 --channels=2 \
+    --client-name=silence </dev/zero >/dev/null 2>&1 &
+  echo $! >"$dir/silence.pid"
+  disown $!
 }
 
 # Whether DIR/NAME.pid names a running process of PROGRAM. (Bash's own reads:
@@ -77,7 +85,7 @@ stop_environment() {
   if [ -d "$dir/wineprefix" ]; then
     WINEPREFIX="$dir/wineprefix" wineserver -k >/dev/null 2>&1 || true
   fi
-  for part in pulse:pulseaudio:KILL xvfb:Xvfb:TERM; do
+  for part in silence:pacat:TERM pulse:pulseaudio:KILL xvfb:Xvfb:TERM; do
     IFS=: read -r name program signal <<<"$part"
     # Read once: a program's own stop and the run's stop can overlap.
     if read -r pid 2>/dev/null <"$dir/$name.pid" && pid_is "$pid" "$program"; then

@@ -16,6 +16,7 @@ set -euo pipefail
 env_dir="${TARVELLO_TESTENV:?run inside testenv.sh}"
 source "$(dirname "$0")/tone.sh"
 source "$(dirname "$0")/small_disk.sh"
+source "$(dirname "$0")/../../scripts/testenv_parts.sh"
 
 tone=""
 own_server=0
@@ -44,10 +45,7 @@ cleanup() {
   trap - EXIT INT TERM
   [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null; } || true
   [ -n "$tone_player" ] && { kill "$tone_player" 2>/dev/null; wait "$tone_player" 2>/dev/null; } || true
-  if [ -n "$server" ]; then
-    kill "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-  fi
+  [ "$own_server" = 0 ] || stop_environment "$work"
   unmount_small_disk
   rm -rf "$work"
   exit "$status"
@@ -57,17 +55,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 if [ "$own_server" = 1 ]; then
-  export XDG_RUNTIME_DIR="$work/runtime"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
-    --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
-    --log-target=file:"$work/pulse.log" >/dev/null 2>&1 &
-  server=$!
-  # Polling interval only: the loop ends once the server answers, or after 10 s at most.
-  for _ in $(seq 1 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || { echo "host_side: own sound server did not start" >&2; exit 1; }
-  pactl set-default-sink testsink
-  pactl set-default-source testsink.monitor
+  start_sound "$work" || exit 1
+  read -r server <"$work/pulse.pid"
 fi
 
 if [ -n "$tone" ]; then
@@ -103,10 +92,11 @@ serve() {
         done ;;
       stop-sound-server)
         status=1
-        if [ -n "$server" ] && kill "$server"; then
+        # Killed outright: it goes away at once, as a server that crashes does.
+        if [ -n "$server" ] && kill -9 "$server"; then
           # Polling interval only: the loop ends once the server has gone, or after 5 s at most.
-          for _ in $(seq 1 100); do kill -0 "$server" 2>/dev/null || break; sleep 0.05; done
-          kill -0 "$server" 2>/dev/null || status=0
+          for _ in $(seq 1 100); do gone "$server" && break; sleep 0.05; done
+          gone "$server" && status=0
         fi ;;
       *) status=2 ;;
       esac

@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Runs one test of a Windows test program under Wine (inside testenv.sh), in an
-# environment of that program's own under $TARVELLO_TESTENV/programs/NAME: a
-# Wine prefix copied from the prepared one (its program files hard-linked), a display (Xvfb), a sound server
-# (PulseAudio with its null sink) and a Wine server kept running between the
-# program's tests. The program's first test makes it; its later tests reuse it
-# (CTest runs one test of a program at a time: RESOURCE_LOCK NAME); testenv.sh
-# stops it by process id when the run ends. So programs run side by side
-# (ctest -j) without sharing a registry, a C: drive, a desktop or a sound card.
+# Runs one test of a Windows test program under Wine (inside testenv.sh), in the
+# test environment NAME under $TARVELLO_TESTENV/environments/NAME: a Wine prefix
+# copied from the prepared one (its program files hard-linked), a display
+# (Xvfb), a sound server (PulseAudio with its null sink) and a Wine server kept
+# running between tests. The environment's first test makes it; its later tests,
+# of one program or of several, reuse it (CTest runs one test of an environment
+# at a time: RESOURCE_LOCK NAME); testenv.sh stops it by process id when the run
+# ends. So environments run side by side (ctest -j) without sharing a registry,
+# a C: drive, a desktop or a sound card.
 #
 # Wine sometimes fails to start a program at all (it exits at once without the
 # program having printed a line). That start is made again, up to three times;
 # each restart prints a line in the test's output and adds one line to
 # $TARVELLO_TESTENV/restarts, which scripts/test.sh counts.
 #
-# With --dpi N the program's display runs at N dots per inch: Wine reads the
-# value once, as its server starts, so it is stored in the copied prefix before
-# the program's first test starts that server.
+# With --dpi N the environment's display runs at N dots per inch: Wine reads
+# the value once, as its server starts, so it is stored in the copied prefix
+# before the environment's first test starts that server.
 #
 # With --keep-desktop EXE, that program runs beside the environment's Wine
-# server, so that Wine's desktop stays open between the program's tests.
+# server, so that Wine's desktop stays open between the environment's tests.
 #
 # usage: run_test.sh NAME [--keep-desktop EXE] [--dpi N] COMMAND [ARGS...]
 #   (COMMAND: the test's wrappers, Wine, the program)
@@ -35,7 +36,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 main_env="${TARVELLO_TESTENV:?run inside testenv.sh}"
-dir="$main_env/programs/$name"
+dir="$main_env/environments/$name"
 parts="${0%/*}/../../scripts/testenv_parts.sh"
 source "$parts"
 
@@ -107,13 +108,13 @@ prepare() {
   fi
 }
 prepare || exit 1
-# The wrappers keep their files (mounts, requests) in the program's environment
-# too; what every program may share (the tone files) stays in the main one.
+# The wrappers keep their files (mounts, requests) in the test environment too;
+# what every environment may share (the tone files) stays in the main one.
 export TARVELLO_TESTENV="$dir"
 export TARVELLO_SHARED_FILES="$main_env/shared"
 [ -z "$dpi" ] || export TARVELLO_TEST_DPI="$dpi"
 
-# One test of a program runs at a time (RESOURCE_LOCK): its output file is the program's.
+# One test of an environment runs at a time (RESOURCE_LOCK): its output file is the environment's.
 out="$dir/output"
 trap 'rm -f "$out"' EXIT
 for attempt in 1 2 3; do
@@ -131,16 +132,16 @@ for attempt in 1 2 3; do
   fi
 done
 
-# The program's last test stops its environment: an idle Wine server with its
-# desktop and services, a display and a sound server still take the processors
-# from the programs that run. The stop goes on after the test has ended (its
+# The environment's last test stops it: an idle Wine server with its desktop
+# and services, a display and a sound server still take the processors from
+# the environments that run. The stop goes on after the test has ended (its
 # Wine server takes most of a second to end); testenv.sh stops whatever is left
-# when the run ends, also the environment of a program whose tests did not all
-# run (TARVELLO_PROGRAM_TESTS, set by the test list, says how many it has).
-if [ -n "${TARVELLO_PROGRAM_TESTS:-}" ]; then
-  echo "${*: -1}" >>"$dir/finished"
+# when the run ends, also an environment whose tests did not all run
+# (TARVELLO_ENVIRONMENT_TESTS, set by the test list, says how many it has).
+if [ -n "${TARVELLO_ENVIRONMENT_TESTS:-}" ]; then
+  echo "${*: -2}" >>"$dir/finished"
   mapfile -t finished <"$dir/finished"
-  if [ "${#finished[@]}" -ge "$TARVELLO_PROGRAM_TESTS" ]; then
+  if [ "${#finished[@]}" -ge "$TARVELLO_ENVIRONMENT_TESTS" ]; then
     rm -f "$dir/finished"
     setsid bash -c 'source "$1"; stop_environment "$2"' stop "$parts" "$dir" \
       </dev/null >/dev/null 2>&1 &

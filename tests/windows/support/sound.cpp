@@ -46,18 +46,24 @@ double CapturedSeconds(const std::wstring &path, const wave::PcmFormat &format) 
 }
 
 double DominantFrequency(const std::vector<double> &samples, double rate) {
+  // The power at each frequency by Goertzel's recurrence: the same as the
+  // Fourier sum at that frequency, but with one multiplication per sample where
+  // the sum needs a sine and a cosine (a third of a second per check under Wine).
   double best = 0;
   double bestPower = -1;
   for (double f = 100; f <= 2000; f += 5) {
-    double re = 0;
-    double im = 0;
-    for (std::size_t n = 0; n < samples.size(); ++n) {
-      const double phase = 2 * std::numbers::pi * f * static_cast<double>(n) / rate;
-      re += samples[n] * std::cos(phase);
-      im += samples[n] * std::sin(phase);
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * f / rate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (double sample : samples) {
+      const double current = sample + coefficient * previous - beforePrevious;
+      beforePrevious = previous;
+      previous = current;
     }
-    if (re * re + im * im > bestPower) {
-      bestPower = re * re + im * im;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    if (power > bestPower) {
+      bestPower = power;
       best = f;
     }
   }

@@ -23,7 +23,7 @@ std::optional<Take> ReadTake(const std::wstring &path);
 // so far: what the device has really captured. 0 while there is no file.
 double CapturedSeconds(const std::wstring &path, const wave::PcmFormat &format);
 
-// The strongest frequency between 100 and 2000 Hz, by a plain DFT in 5 Hz steps.
+// The strongest frequency between 100 and 2000 Hz, in 5 Hz steps.
 double DominantFrequency(const std::vector<double> &samples, double rate);
 
 // Root mean square of the samples.
