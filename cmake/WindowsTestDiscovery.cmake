@@ -8,6 +8,7 @@
 #   tarvello_program_<name>          its .exe
 #   tarvello_command_<name>          what runs it: wrapper and emulator
 #   tarvello_environment_<name>      the test environment it runs in (run_test.sh)
+#   tarvello_prepare_<environment>   what makes that environment in the background
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
@@ -58,7 +59,8 @@ foreach(name IN LISTS tarvello_test_programs)
       add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
       # One test of an environment at a time: they share its prefix, desktop and sound card.
       set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
-                                                      RESOURCE_LOCK "${environment}")
+                                                      RESOURCE_LOCK "${environment}"
+                                                      FIXTURES_REQUIRED "environment.${environment}")
       if(test MATCHES "(^|\\.|/)DISABLED_")
         set_tests_properties("${ctest_name}" PROPERTIES DISABLED TRUE)
       else()
@@ -77,6 +79,10 @@ endforeach()
 # processors from the environments still running.
 list(REMOVE_DUPLICATES environments)
 foreach(environment IN LISTS environments)
+  # Made in the background as the run starts (run_test.sh --prepare-in-background),
+  # before its first test.
+  add_test("${environment}.environment" ${tarvello_prepare_${environment}})
+  set_tests_properties("${environment}.environment" PROPERTIES FIXTURES_SETUP "environment.${environment}")
   list(LENGTH "enabled_tests_${environment}" count)
   foreach(ctest_name IN LISTS "enabled_tests_${environment}")
     set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_ENVIRONMENT_TESTS=${count}")

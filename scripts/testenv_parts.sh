@@ -1,7 +1,8 @@
 # Sourced by testenv.sh and tests/windows/run_test.sh: the parts of a private
 # Windows test environment under a folder DIR. Each part writes the process id
 # of what it starts into DIR/NAME.pid, and stop_environment stops them by those
-# ids (and only when the id still belongs to that program).
+# ids (and only when the id still belongs to that program). What they start
+# leaves descriptor 9 behind: run_test.sh holds an environment's lock on it.
 
 # A display: Xvfb picks a free display number itself and reports it; exports DISPLAY.
 start_display() {
@@ -9,7 +10,7 @@ start_display() {
   mkdir -p "$dir/logs"
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
-    </dev/null >"$dir/logs/xvfb.log" 2>&1 &
+    </dev/null >"$dir/logs/xvfb.log" 2>&1 9>&- &
   echo $! >"$dir/xvfb.pid"
   # Stopped by its process id (stop_environment), not as a job of this shell.
   disown $!
@@ -35,7 +36,7 @@ start_sound() {
   rm -f "$XDG_RUNTIME_DIR/pulse/pid"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
-    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 &
+    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 9>&- &
   echo $! >"$dir/pulse.pid"
   disown $!
   # Polling interval only: the loop ends once the server answers, or after 10 s at most.
@@ -48,10 +49,11 @@ start_sound() {
   pactl set-default-source testsink.monitor
   # An idle null sink renders two seconds ahead at a time, so a tone that starts
   # then reaches the sink's monitor (what the programs record) up to two seconds
-  # late. A stream of silence that asks for a short latency keeps the sink
-  # rendering in short blocks for as long as the server runs.
+  # late. A stream of silence keeps it rendering about a tenth of a second ahead
+  # for as long as the server runs. (A shorter latency made each environment's
+  # server take a tenth of a processor.)
   pacat --playback --device=testsink --latency-msec=250 --raw --format=s16le --rate=44100 --channels=2 \
-    --client-name=silence </dev/zero >/dev/null 2>&1 &
+    --client-name=silence </dev/zero >/dev/null 2>&1 9>&- &
   echo $! >"$dir/silence.pid"
   disown $!
 }

@@ -54,7 +54,7 @@ TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
 
   Tarvello &app = Start({.folder = L"full-disk-program", .recordNotice = false});
   const std::wstring tempFile = app.RecordingFile();
-  app.RecordTake(3.0);
+  app.RecordTake();
   const auto takeBytes = Contents(tempFile).size();
   ASSERT_GT(takeBytes, 20000u);
   // Room for half the take.

@@ -42,7 +42,7 @@ TEST_F(LongNames, AStoredFolderTheDialogCannotHoldIsLeftOut) {
                            .settings = {{L"Record", L"Path", c.stored}},
                            .recordNotice = false});
     const std::wstring tempFile = app.RecordingFile();
-    app.RecordTake(1.0);
+    app.RecordTake();
     HWND dialog = app.OpenSaveDialog();
     ASSERT_NE(dialog, nullptr) << "no save dialog; the program " << (app.Running() ? "still runs" : "ended");
     testing::SaveDialogEnterName(dialog, c.typed);
@@ -71,7 +71,7 @@ TEST_F(LongNames, ATypedNameTheDialogCannotHoldIsRefusedWithABox) {
   } removed{longest + L".wav"};
   DeleteFileW(removed.path.c_str());
   const std::wstring target = testing::MakeTestFolder(L"long-typed");
-  app.RecordTake(1.0);
+  app.RecordTake();
 
   HWND dialog = app.OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);

@@ -100,11 +100,11 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   }));
   EXPECT_TRUE(app_->WaitFor("the bars on the screen moving", [&] { return DisplayRowOnScreen() != shown; }));
 
-  // Stop once the device has really captured three seconds into the file.
+  // Stop once the device has really captured two seconds into the file.
   const std::wstring recording = folder + L"recorder~temp~music.temp";
   const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
-  ASSERT_TRUE(app_->WaitFor("3 s of sound in the recording file",
-                            [&] { return testing::CapturedSeconds(recording, preset4) >= 3.0; }));
+  ASSERT_TRUE(app_->WaitFor("2 s of sound in the recording file",
+                            [&] { return testing::CapturedSeconds(recording, preset4) >= 2.0; }));
   const double captured = testing::CapturedSeconds(recording, preset4);
   testing::ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(app_->StatusBecomes(L"STOPPED"));

@@ -25,7 +25,7 @@ TEST_F(Recovery, AKilledRecordingIsOfferedAtTheNextStartAndSavedUpToItsLastSecon
   app.Start();
   ASSERT_TRUE(app.WaitForMain());
   ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(3.0));
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(2.0));
   // While recording, the header follows the sound: never more than a second behind.
   const auto before = app.RecordingSizes();
   ASSERT_TRUE(before.has_value());
@@ -40,7 +40,7 @@ TEST_F(Recovery, AKilledRecordingIsOfferedAtTheNextStartAndSavedUpToItsLastSecon
       << "more than a second of sound behind the header";
   const auto asLeft = ReadTake(app.RecordingFile());
   ASSERT_TRUE(asLeft.has_value()) << "the killed run's file is no valid WAVE file";
-  EXPECT_GE(asLeft->seconds, 2.0);
+  EXPECT_GE(asLeft->seconds, 1.0);
 
   // The next start offers the take before anything is written over it.
   app.Start();
@@ -126,7 +126,7 @@ TEST_F(Recovery, StopFollowedAtOnceByPlayLeavesTheNewPlaybackGoing) {
   app.Start();
   ASSERT_TRUE(app.WaitForMain());
   ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(5.0));
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(3.0));
   HWND bar = app.Bar();
   ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));

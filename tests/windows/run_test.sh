@@ -21,17 +21,29 @@
 # With --keep-desktop EXE, that program runs beside the environment's Wine
 # server, so that Wine's desktop stays open between the environment's tests.
 #
+# With --prepare-in-background instead of a command, the environment is made
+# in the background and this returns at once: CTest runs that first, for every
+# environment the selected tests need (FIXTURES_SETUP), so environments are
+# made while the first tests run, not inside each environment's first test.
+# Whoever makes an environment holds its lock (NAME.lock, on descriptor 9,
+# which nothing started here keeps open), so a test waits for the making.
+#
 # usage: run_test.sh NAME [--keep-desktop EXE] [--dpi N] COMMAND [ARGS...]
+#        run_test.sh NAME [--keep-desktop EXE] [--dpi N] --prepare-in-background
 #   (COMMAND: the test's wrappers, Wine, the program)
 set -uo pipefail
 name=$1
 shift
 dpi=""
 keeper=""
+options=()
+mode=test
 while [ $# -gt 0 ]; do
   case "$1" in
-  --dpi) dpi=$2; shift 2 ;;
-  --keep-desktop) keeper=$2; shift 2 ;;
+  --dpi) dpi=$2; options+=("$1" "$2"); shift 2 ;;
+  --keep-desktop) keeper=$2; options+=("$1" "$2"); shift 2 ;;
+  --prepare-in-background) mode=background; shift ;;
+  --prepare-only) mode=prepare; shift ;;
   *) break ;;
   esac
 done
@@ -98,16 +110,38 @@ prepare() {
   if [ -z "$keeper" ] || ! keeper_runs; then
     # Kept running until the environment stops, so each test starts on a warm
     # server (this fails, harmlessly, when it runs already).
-    wineserver -p </dev/null >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
     # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
     if [ -n "$keeper" ]; then
-      setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+      setsid wine "$keeper" </dev/null >/dev/null 2>&1 9>&- &
       echo $! >"$dir/keeper.pid"
       disown $!
     fi
   fi
 }
-prepare || exit 1
+# Makes what is missing of the environment, holding its lock.
+prepare_locked() {
+  mkdir -p "${dir%/*}"
+  exec 9>"$dir.lock"
+  # A bound only: the making takes seconds.
+  flock -w 300 9 || { echo "run_test: the environment $name stayed locked for 300 s" >&2; return 1; }
+  prepare
+  local status=$?
+  flock -u 9
+  exec 9>&-
+  return $status
+}
+
+case "$mode" in
+background)
+  mkdir -p "${dir%/*}"
+  setsid "$0" "$name" "${options[@]}" --prepare-only </dev/null >"$dir.prepare.log" 2>&1 &
+  exit 0 ;;
+prepare)
+  prepare_locked
+  exit ;;
+esac
+prepare_locked || exit 1
 # The wrappers keep their files (mounts, requests) in the test environment too;
 # what every environment may share (the tone files) stays in the main one.
 export TARVELLO_TESTENV="$dir"

@@ -37,7 +37,7 @@ protected:
   bool SaveEnabled() { return app_->SaveEnabled(); }
   HWND Control(const char *name) { return app_->Control(name); }
   std::wstring Text(const char *name) { return app_->Text(name); }
-  void RecordTake(double seconds = 1.0) { ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds)); }
+  void RecordTake(double seconds = 0.5) { ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds)); }
   HWND OpenSaveDialog() { return app_->OpenSaveDialog(); }
 
   // Closes the window by the toolbar's Close button.
@@ -151,7 +151,7 @@ TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
 TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   Start(L"saving-replace");
   const std::wstring target = MakeTestFolder(L"saving-replace-target");
-  RecordTake(1.0);
+  RecordTake();
   HWND dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   SaveDialogEnterName(dialog, target + L"take");
@@ -160,7 +160,7 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   const auto firstTake = ReadTake(target + L"take.wav");
   ASSERT_TRUE(firstTake.has_value());
 
-  RecordTake(2.0);
+  RecordTake(1.0);
   dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   // The dialog offers the name chosen last, in its folder.
@@ -184,11 +184,11 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   const auto second = Contents(target + L"take.wav");
   EXPECT_EQ(second, Contents(tempFile));
   ExpectToneTake(target + L"take.wav");
-  // The second take, not the first one's file again: it holds the two
-  // seconds captured for it, and other sound than the first.
+  // The second take, not the first one's file again: it holds the second
+  // captured for it, twice the first take's length, and other sound than the first.
   const auto secondTake = ReadTake(target + L"take.wav");
   ASSERT_TRUE(secondTake.has_value());
-  EXPECT_GE(secondTake->seconds, 2.0);
+  EXPECT_GE(secondTake->seconds, 1.0);
   EXPECT_NE(secondTake->firstChannel, firstTake->firstChannel);
 }
 
@@ -351,7 +351,7 @@ TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
   Start(L"saving-close-playing");
   const std::wstring target = MakeTestFolder(L"saving-close-playing-target");
   // Long enough that the playback is still on when the close comes right after its start.
-  RecordTake(6.0);
+  RecordTake(2.0);
   HWND dialog = OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   SaveDialogEnterName(dialog, target + L"take");

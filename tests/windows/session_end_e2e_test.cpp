@@ -38,7 +38,7 @@ TEST_F(SessionEnd, ACancelledSessionEndAfterNoLeavesRecordOnly) {
   EXPECT_FALSE(app.SaveEnabled()) << "Save offers a take that is gone";
 
   // A new take records and is asked about as always.
-  app.RecordTake(1.0);
+  app.RecordTake();
   app.CloseGivingUpTheTake();
 }
 

@@ -35,8 +35,9 @@ TEST(SoundPath, AToneInTheSinkIsCapturedThroughWaveInput) {
   }
   std::vector<double> left;
   waveInStart(input);
+  // Until a second of sound has come; five seconds at most.
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 5000) {
+  while (left.size() < 22050u && GetTickCount() - start < 5000) {
     WaitForSingleObject(ready.Get(), 200);
     for (auto &header : headers) {
       if (header.dwFlags & WHDR_DONE) {

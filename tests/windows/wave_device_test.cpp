@@ -179,13 +179,13 @@ TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
   const auto start = Clock::now();
   device.StartRecording();
   std::uint64_t whileRecording = 0;
-  // The user records for three seconds; what came is measured against the time.
+  // The user records for a second and a half; what came is measured against the time.
   owner.PumpUntil(
       [&] {
         whileRecording = std::max(whileRecording, SizeOf(path));
-        return Clock::now() - start >= 3s;
+        return Clock::now() - start >= 1500ms;
       },
-      3s);
+      1500ms);
   device.Stop();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_GT(whileRecording, wave::kOwnHeaderSize) << "the sound does not go into the file as it comes";

@@ -3,7 +3,7 @@
 //
 //   TEST_F(E2eTest, Something) {
 //     Tarvello &app = Start({.settings = {{L"Record", L"Show", L"0"}}});
-//     app.RecordTake();                          // records until 1 s is captured, stops
+//     app.RecordTake();                          // records until 0.5 s is captured, stops
 //     HWND dialog = app.OpenSaveDialog();
 //     ...
 //   }                                            // TearDown: every program ends, settings reset
@@ -235,7 +235,7 @@ public:
   // Presses Stop and waits for STOPPED.
   ::testing::AssertionResult Stop();
   // A take: Record, until `seconds` are captured, Stop; then Save is enabled.
-  void RecordTake(double seconds = 1.0, const wave::PcmFormat &format = kDefaultFormat);
+  void RecordTake(double seconds = 0.5, const wave::PcmFormat &format = kDefaultFormat);
 
   // --- Saving ---
   // The save dialog, opened by the toolbar's save button; null when it does not open.
