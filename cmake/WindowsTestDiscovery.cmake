@@ -9,6 +9,7 @@
 #   tarvello_command_<name>          what runs it: wrapper and emulator
 #   tarvello_environment_<name>      the test environment it runs in (run_test.sh)
 #   tarvello_prepare_<environment>   what makes that environment in the background
+#   tarvello_environment_order       environments in the order they are made
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
@@ -81,8 +82,15 @@ list(REMOVE_DUPLICATES environments)
 foreach(environment IN LISTS environments)
   # Made in the background as the run starts (run_test.sh --prepare-in-background),
   # before its first test.
-  add_test("${environment}.environment" ${tarvello_prepare_${environment}})
-  set_tests_properties("${environment}.environment" PROPERTIES FIXTURES_SETUP "environment.${environment}")
+  list(FIND tarvello_environment_order "${environment}" rank)
+  if(rank EQUAL -1)
+    list(LENGTH tarvello_environment_order rank)
+  endif()
+  math(EXPR cost "10000 - 100 * ${rank}")
+  math(EXPR slot "${rank} % 2")
+  add_test("${environment}.environment" ${tarvello_prepare_${environment}} ${slot})
+  set_tests_properties("${environment}.environment" PROPERTIES FIXTURES_SETUP "environment.${environment}"
+                                                                COST ${cost})
   list(LENGTH "enabled_tests_${environment}" count)
   foreach(ctest_name IN LISTS "enabled_tests_${environment}")
     set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_ENVIRONMENT_TESTS=${count}")

@@ -37,7 +37,15 @@ source "$(dirname "$0")/testenv_parts.sh"
 # Every environment started under ENV_DIR: this one, and the test environments
 # of the programs (tests/windows/run_test.sh), also any left by a run that was killed.
 stop_all() {
-  local dir stoppers=()
+  local dir file pid stoppers=()
+  # Environments still being made in the background (run_test.sh
+  # --prepare-in-background), with what they started so far.
+  for file in "$env_dir"/environments/*.prepare.pid; do
+    if read -r pid 2>/dev/null <"$file" && [ -n "$pid" ]; then
+      kill -- "-$pid" 2>/dev/null || true
+    fi
+  done
+  rm -f "$env_dir"/environments/*.prepare.pid "$env_dir"/environments/*.used
   # All at once: each waits for its Wine server to end its programs.
   for dir in "$env_dir"/environments/*/; do
     [ -d "$dir" ] || continue

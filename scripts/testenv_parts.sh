@@ -2,7 +2,7 @@
 # Windows test environment under a folder DIR. Each part writes the process id
 # of what it starts into DIR/NAME.pid, and stop_environment stops them by those
 # ids (and only when the id still belongs to that program). What they start
-# leaves descriptor 9 behind: run_test.sh holds an environment's lock on it.
+# leaves descriptors 8 and 9 behind: run_test.sh holds its locks on them.
 
 # A display: Xvfb picks a free display number itself and reports it; exports DISPLAY.
 start_display() {
@@ -10,7 +10,7 @@ start_display() {
   mkdir -p "$dir/logs"
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
-    </dev/null >"$dir/logs/xvfb.log" 2>&1 9>&- &
+    </dev/null >"$dir/logs/xvfb.log" 2>&1 8>&- 9>&- &
   echo $! >"$dir/xvfb.pid"
   # Stopped by its process id (stop_environment), not as a job of this shell.
   disown $!
@@ -36,7 +36,7 @@ start_sound() {
   rm -f "$XDG_RUNTIME_DIR/pulse/pid"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
-    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 9>&- &
+    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 8>&- 9>&- &
   echo $! >"$dir/pulse.pid"
   disown $!
   # Polling interval only: the loop ends once the server answers, or after 10 s at most.
@@ -53,7 +53,7 @@ start_sound() {
   # for as long as the server runs. (A shorter latency made each environment's
   # server take a tenth of a processor.)
   pacat --playback --device=testsink --latency-msec=250 --raw --format=s16le --rate=44100 --channels=2 \
-    --client-name=silence </dev/zero >/dev/null 2>&1 9>&- &
+    --client-name=silence </dev/zero >/dev/null 2>&1 8>&- 9>&- &
   echo $! >"$dir/silence.pid"
   disown $!
 }

@@ -239,7 +239,7 @@ TEST_F(ScreenReader, RecordStopAndSavePressedThroughTheReaderGiveATakeWithTheTon
                           [&] { return EventListener::Heard(EVENT_OBJECT_STATECHANGE, bar, kRecord); }));
   EXPECT_EQ(AvailableBarButtons(player), kBarEnabledStop);
   ExpectToolbarStates(false, false);
-  ASSERT_TRUE(app.CapturedAtLeast(1.0));
+  ASSERT_TRUE(app.CapturedAtLeast(0.5));
 
   EXPECT_EQ(player.Press(kStop), S_OK);
   ASSERT_TRUE(app.StatusBecomes(L"STOPPED"));

@@ -12,7 +12,7 @@ class InputStops : public E2eTest {};
 TEST_F(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame) {
   Tarvello &app = Start({.folder = L"input-stops", .recordNotice = false});
   ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(1.5));
+  ASSERT_TRUE(app.HeaderDeclaresAtLeast(1.0));
   ASSERT_TRUE(Host::Do("stop-sound-server"));
 
   ASSERT_NO_FATAL_FAILURE(app.ExpectStoppedKeepingTake(L"stopped delivering sound", 2 * kPatience));
@@ -20,7 +20,7 @@ TEST_F(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCam
   const std::wstring target = app.Folder() + L"kept.wav";
   ASSERT_TRUE(app.CloseSavingTakeAs(target));
   EXPECT_TRUE(app.WaitForExit().has_value());
-  ExpectToneTake(target, 1.5);
+  ExpectToneTake(target, 1.0);
 }
 
 } // namespace

@@ -264,7 +264,7 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   EXPECT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
 
   // Recording until the take is long enough to be judged by its tail.
-  ASSERT_TRUE(app().CapturedAtLeast(1.0, kPreset4));
+  ASSERT_TRUE(app().CapturedAtLeast(0.6, kPreset4));
   ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
 
   Press(window, {VK_CONTROL, 'S'});

@@ -21,15 +21,19 @@
 # With --keep-desktop EXE, that program runs beside the environment's Wine
 # server, so that Wine's desktop stays open between the environment's tests.
 #
-# With --prepare-in-background instead of a command, the environment is made
-# in the background and this returns at once: CTest runs that first, for every
-# environment the selected tests need (FIXTURES_SETUP), so environments are
-# made while the first tests run, not inside each environment's first test.
-# Whoever makes an environment holds its lock (NAME.lock, on descriptor 9,
-# which nothing started here keeps open), so a test waits for the making.
+# With --prepare-in-background SLOT instead of a command, the environment is
+# made in the background and this returns at once: CTest runs that first, for
+# every environment the selected tests need (FIXTURES_SETUP, in the order of
+# their COST), so environments are made while the first tests run, not inside
+# each environment's first test. Two are made at a time, one in each of the
+# making slots 0 and 1 (locks on descriptor 8; made all at once, they took the
+# processors from the first tests and from each other). Whoever makes an
+# environment holds its lock (NAME.lock, on descriptor 9), so a test waits for
+# the making, and a test whose environment still waits for its slot makes it
+# itself. Nothing started here keeps either descriptor open.
 #
 # usage: run_test.sh NAME [--keep-desktop EXE] [--dpi N] COMMAND [ARGS...]
-#        run_test.sh NAME [--keep-desktop EXE] [--dpi N] --prepare-in-background
+#        run_test.sh NAME [--keep-desktop EXE] [--dpi N] --prepare-in-background SLOT
 #   (COMMAND: the test's wrappers, Wine, the program)
 set -uo pipefail
 name=$1
@@ -38,12 +42,13 @@ dpi=""
 keeper=""
 options=()
 mode=test
+slot=0
 while [ $# -gt 0 ]; do
   case "$1" in
   --dpi) dpi=$2; options+=("$1" "$2"); shift 2 ;;
   --keep-desktop) keeper=$2; options+=("$1" "$2"); shift 2 ;;
-  --prepare-in-background) mode=background; shift ;;
-  --prepare-only) mode=prepare; shift ;;
+  --prepare-in-background) mode=background; slot=$2; shift 2 ;;
+  --prepare-only) mode=prepare; slot=$2; shift 2 ;;
   *) break ;;
   esac
 done
@@ -110,23 +115,27 @@ prepare() {
   if [ -z "$keeper" ] || ! keeper_runs; then
     # Kept running until the environment stops, so each test starts on a warm
     # server (this fails, harmlessly, when it runs already).
-    wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -p </dev/null >/dev/null 2>&1 8>&- 9>&- || true
     # Its output goes nowhere: it outlives the test, whose output CTest reads to the end.
     if [ -n "$keeper" ]; then
-      setsid wine "$keeper" </dev/null >/dev/null 2>&1 9>&- &
+      setsid wine "$keeper" </dev/null >/dev/null 2>&1 8>&- 9>&- &
       echo $! >"$dir/keeper.pid"
       disown $!
     fi
   fi
 }
-# Makes what is missing of the environment, holding its lock.
+# Makes what is missing of the environment, holding its lock; with "unused",
+# only when no test has used the environment in this run (once one has, what
+# is missing was stopped on purpose after its last test).
 prepare_locked() {
-  mkdir -p "${dir%/*}"
   exec 9>"$dir.lock"
   # A bound only: the making takes seconds.
   flock -w 300 9 || { echo "run_test: the environment $name stayed locked for 300 s" >&2; return 1; }
-  prepare
-  local status=$?
+  local status=0
+  if [ "${1:-}" != unused ] || [ ! -e "$dir.used" ]; then
+    prepare
+    status=$?
+  fi
   flock -u 9
   exec 9>&-
   return $status
@@ -134,14 +143,30 @@ prepare_locked() {
 
 case "$mode" in
 background)
-  mkdir -p "${dir%/*}"
-  setsid "$0" "$name" "${options[@]}" --prepare-only </dev/null >"$dir.prepare.log" 2>&1 &
+  [ -d "${dir%/*}" ] || mkdir -p "${dir%/*}"
+  # Its process group is ended by testenv.sh if the run ends first.
+  setsid "$0" "$name" "${options[@]}" --prepare-only "$slot" </dev/null >"$dir.prepare.log" 2>&1 &
+  echo $! >"$dir.prepare.pid"
   exit 0 ;;
 prepare)
-  prepare_locked
-  exit ;;
+  # The making slot first, then the environment's lock.
+  exec 8>"${dir%/*}/making-$slot.lock"
+  flock 8 || exit 1
+  prepare_locked unused
+  status=$?
+  flock -u 8
+  exec 8>&-
+  exit $status ;;
 esac
-prepare_locked || exit 1
+[ -d "${dir%/*}" ] || mkdir -p "${dir%/*}"
+: >"$dir.used"
+# Once everything of the environment runs, nobody makes anything of it: the
+# test only needs its settings (prepare then changes nothing).
+if part_runs "$dir" xvfb Xvfb && part_runs "$dir" pulse pulseaudio && { [ -z "$keeper" ] || keeper_runs; }; then
+  prepare || exit 1
+else
+  prepare_locked || exit 1
+fi
 # The wrappers keep their files (mounts, requests) in the test environment too;
 # what every environment may share (the tone files) stays in the main one.
 export TARVELLO_TESTENV="$dir"
