@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the portable code natively (with ASan and UBSan), the wave
 # device's threads under ThreadSanitizer, then the Windows-side and end-to-end
-# tests under Wine in private test environments, two programs at a time.
+# tests under Wine in private test environments, two tests at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,8 +13,8 @@ scripts/build.sh tsan
 ctest --preset tsan
 
 scripts/build.sh windows
-# The Windows-side programs run side by side (the preset's jobs), each in an
-# environment of its own. Wine's failed starts that run_test.sh made again are
+# The Windows-side tests run two at a time (the preset's jobs), in test
+# environments of their own (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again are
 # listed in the test environment's "restarts" file: their number ends the output.
 rm -f build/windows/testenv/restarts
 set +e
