@@ -7,9 +7,8 @@
 #   tarvello_test_programs           names of the test programs
 #   tarvello_program_<name>          its .exe
 #   tarvello_command_<name>          what runs it: wrapper and emulator
-#   tarvello_environment_<name>      the test environment it runs in (run_test.sh)
-#   tarvello_prepare_<environment>   what makes that environment in the background
-#   tarvello_environment_order       environments in the order they are made
+#   tarvello_environment_<name>      the test environment it runs in (run_test.sh),
+#                                    made by the test <environment>.environment
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
@@ -80,17 +79,6 @@ endforeach()
 # processors from the environments still running.
 list(REMOVE_DUPLICATES environments)
 foreach(environment IN LISTS environments)
-  # Made in the background as the run starts (run_test.sh --prepare-in-background),
-  # before its first test.
-  list(FIND tarvello_environment_order "${environment}" rank)
-  if(rank EQUAL -1)
-    list(LENGTH tarvello_environment_order rank)
-  endif()
-  math(EXPR cost "10000 - 100 * ${rank}")
-  math(EXPR slot "${rank} % 2")
-  add_test("${environment}.environment" ${tarvello_prepare_${environment}} ${slot})
-  set_tests_properties("${environment}.environment" PROPERTIES FIXTURES_SETUP "environment.${environment}"
-                                                                COST ${cost})
   list(LENGTH "enabled_tests_${environment}" count)
   foreach(ctest_name IN LISTS "enabled_tests_${environment}")
     set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_ENVIRONMENT_TESTS=${count}")

@@ -14,8 +14,9 @@ ctest --preset tsan
 
 scripts/build.sh windows
 # The Windows-side tests run two at a time (the preset's jobs), in test
-# environments of their own (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again are
-# listed in the test environment's "restarts" file: their number ends the output.
+# environments of their own (tests/windows/run_test.sh). Wine's failed starts
+# that run_test.sh made again are listed in the test environment's "restarts"
+# file: their number ends the output.
 rm -f build/windows/testenv/restarts
 set +e
 scripts/testenv.sh build/windows/testenv ctest --preset windows
