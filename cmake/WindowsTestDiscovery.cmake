@@ -1,6 +1,7 @@
 # Read by CTest (through the test folder's TEST_INCLUDE_FILES) each time it
 # lists or runs the tests: adds one test for each GoogleTest test of every
-# Windows test program, as the program itself lists them. The lists are made
+# Windows test program, as the program itself lists them (or one for each of
+# its suites, for a program whose tests take less time than its start). The lists are made
 # under Wine inside the private test environment, once per build of a program.
 #
 # Expects, set by the generated file that includes this one:
@@ -10,6 +11,7 @@
 #   tarvello_environment_<name>      the test environment it runs in (run_test.sh),
 #                                    made by the test <environment>.environment
 #   tarvello_properties_<test>       extra test properties for one test
+#   tarvello_by_suite_<name>         TRUE: one test for each suite of the program
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
 
@@ -48,6 +50,7 @@ foreach(name IN LISTS tarvello_test_programs)
   endif()
   file(STRINGS "${list_file}" lines)
   set(suite "")
+  set(tests "")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "[\r ]*#.*$" "" line "${line}")
     string(REGEX REPLACE "\r" "" line "${line}")
@@ -55,21 +58,28 @@ foreach(name IN LISTS tarvello_test_programs)
       set(suite "${CMAKE_MATCH_1}")
     elseif(line MATCHES "^  +([^ ]+)$" AND NOT suite STREQUAL "")
       set(test "${suite}.${CMAKE_MATCH_1}")
-      set(ctest_name "${name}.${test}")
-      add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
-      # One test of an environment at a time: they share its prefix, desktop and sound card.
-      set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
-                                                      RESOURCE_LOCK "${environment}"
-                                                      FIXTURES_REQUIRED "environment.${environment}")
+      # Left out, as GoogleTest itself leaves it out.
       if(test MATCHES "(^|\\.|/)DISABLED_")
-        set_tests_properties("${ctest_name}" PROPERTIES DISABLED TRUE)
-      else()
-        list(APPEND "enabled_tests_${environment}" "${ctest_name}")
-        list(APPEND environments "${environment}")
+        continue()
       endif()
-      if(DEFINED "tarvello_properties_${ctest_name}")
-        set_tests_properties("${ctest_name}" PROPERTIES ${tarvello_properties_${ctest_name}})
+      if(tarvello_by_suite_${name})
+        set(test "${suite}.*")
       endif()
+      list(APPEND tests "${test}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES tests)
+  foreach(test IN LISTS tests)
+    string(REGEX REPLACE "\\.\\*$" "" ctest_name "${name}.${test}")
+    add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
+    # One test of an environment at a time: they share its prefix, desktop and sound card.
+    set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
+                                                    RESOURCE_LOCK "${environment}"
+                                                    FIXTURES_REQUIRED "environment.${environment}")
+    list(APPEND "enabled_tests_${environment}" "${ctest_name}")
+    list(APPEND environments "${environment}")
+    if(DEFINED "tarvello_properties_${ctest_name}")
+      set_tests_properties("${ctest_name}" PROPERTIES ${tarvello_properties_${ctest_name}})
     endif()
   endforeach()
 endforeach()
