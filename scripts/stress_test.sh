@@ -34,6 +34,7 @@ run_once() {
   end=$(date +%s)
   echo "$label: $( ((status == 0)) && echo passed || echo FAILED) in $((end - start)) s" \
        "($(grep -E 'tests passed|tests failed' "build/windows/stress-$label.log" | tail -n1);" \
+       "$(grep -oE 'Total Test time \(real\) = *[0-9.]+ sec' "build/windows/stress-$label.log" | tr -s ' ');" \
        "Wine restarts: $(cat build/windows/testenv/restarts 2>/dev/null | wc -l); load $(cut -d' ' -f1-3 /proc/loadavg))"
   ((status == 0)) || failed=1
 }
