@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Writes the GoogleTest list of each Windows test program next to it, as
 # PROGRAM.tests, by asking the program itself under Wine (run inside testenv.sh).
+# The programs are asked all at once: each spends most of its time starting
+# under Wine, and CTest waits for the lists before it runs any test.
 # usage: list_tests.sh LIST_DIR EMULATOR PROGRAM...
 set -uo pipefail
 list_dir=$1
 emulator=$2
 shift 2
-status=0
-for program in "$@"; do
+
+list_one() {
+  local program=$1
+  local out
   out="$list_dir/$(basename "$program" .exe).tests"
   if "$emulator" "$program" --gtest_list_tests >"$out.new" 2>"$out.err"; then
     mv "$out.new" "$out"
@@ -15,7 +19,17 @@ for program in "$@"; do
     echo "list_tests: $program --gtest_list_tests failed:" >&2
     cat "$out.err" >&2
     rm -f "$out.new" "$out"
-    status=1
+    return 1
   fi
+}
+
+listers=()
+for program in "$@"; do
+  list_one "$program" &
+  listers+=($!)
+done
+status=0
+for lister in "${listers[@]}"; do
+  wait "$lister" || status=1
 done
 exit $status
