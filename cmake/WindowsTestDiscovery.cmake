@@ -12,6 +12,7 @@
 #                                    made by the test <environment>.environment
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_by_suite_<name>         TRUE: one test for each suite of the program
+#   tarvello_cost_<name>             the COST of each of its tests
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
 
@@ -75,7 +76,8 @@ foreach(name IN LISTS tarvello_test_programs)
     # One test of an environment at a time: they share its prefix, desktop and sound card.
     set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
                                                     RESOURCE_LOCK "${environment}"
-                                                    FIXTURES_REQUIRED "environment.${environment}")
+                                                    FIXTURES_REQUIRED "environment.${environment}"
+                                                    COST "${tarvello_cost_${name}}")
     list(APPEND "enabled_tests_${environment}" "${ctest_name}")
     list(APPEND environments "${environment}")
     if(DEFINED "tarvello_properties_${ctest_name}")
