@@ -1,8 +1,9 @@
 # Read by CTest (through the test folder's TEST_INCLUDE_FILES) each time it
 # lists or runs the tests: adds one test for each GoogleTest test of every
 # Windows test program, as the program itself lists them (or one for each of
-# its suites, for a program whose tests take less time than its start). The lists are made
-# under Wine inside the private test environment, once per build of a program.
+# its suites, for a program whose tests take less time than its start). The
+# lists are made under Wine inside the private test environment, once per
+# build of a program.
 #
 # Expects, set by the generated file that includes this one:
 #   tarvello_test_programs           names of the test programs
