@@ -83,10 +83,14 @@ prepare() {
     # The programs and libraries (most of its 700 MB) are shared as hard links:
     # nothing writes them after the prefix is made. Every other file (the
     # registry, ini files, ...) is a copy of its own.
+    # (The others are unlinked and copied with one cp: a process start costs
+    # more here than copying one of those files.)
+    local others=(-type f ! -name '*.dll' ! -name '*.exe' ! -name '*.drv' ! -name '*.sys' ! -name '*.acm'
+                  ! -name '*.ocx' ! -name '*.cpl' ! -name '*.tlb' ! -name '*.nls')
     cp -al "$main_env/wineprefix" "$dir/wineprefix.part" &&
-      find "$dir/wineprefix.part" -type f ! -name '*.dll' ! -name '*.exe' ! -name '*.drv' ! -name '*.sys' \
-        ! -name '*.acm' ! -name '*.ocx' ! -name '*.cpl' ! -name '*.tlb' ! -name '*.nls' \
-        -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv "$f.copy" "$f" || exit 1; done' sh {} + &&
+      find "$dir/wineprefix.part" "${others[@]}" -delete &&
+      (cd "$main_env/wineprefix" && find . "${others[@]}" -print0 |
+        xargs -0 cp -p --parents -t "$dir/wineprefix.part") &&
       mv "$dir/wineprefix.part" "$dir/wineprefix" ||
       { echo "run_test: cannot copy the prepared Wine prefix" >&2; return 1; }
   fi

@@ -3,13 +3,18 @@
 # returns once the sound server plays it (non-zero when it never does).
 start_tone() {
   local frequency=$1
-  # Made once for the whole run (programs that run side by side may both make
-  # it; each writes a file of its own and the last rename wins).
+  # Made once for the whole run, by the first test that needs it.
   local folder="${TARVELLO_SHARED_FILES:-${TARVELLO_TESTENV:?run inside testenv.sh}}"
   local file="$folder/tone-$frequency.wav"
   if [ ! -f "$file" ]; then
     mkdir -p "$folder"
-    sox -n -r 44100 -c 2 "$file.$$.wav" synth 600 sine "$frequency" vol 0.5 && mv "$file.$$.wav" "$file"
+    # One maker at a time: the tests that start together would each spend two
+    # processor seconds on the same 200 MB file.
+    (
+      flock 7
+      [ -f "$file" ] ||
+        { sox -n -r 44100 -c 2 "$file.$$.wav" synth 600 sine "$frequency" vol 0.5 && mv "$file.$$.wav" "$file"; }
+    ) 7>"$folder/tone-$frequency.lock"
   fi
   paplay -d testsink --client-name="tone-$$" "$file" &
   tone_player=$!
