@@ -145,9 +145,9 @@ prepare_locked() {
   return $status
 }
 
+[ -d "${dir%/*}" ] || mkdir -p "${dir%/*}"
 case "$mode" in
 background)
-  [ -d "${dir%/*}" ] || mkdir -p "${dir%/*}"
   # Its process group is ended by testenv.sh if the run ends first.
   setsid "$0" "$name" "${options[@]}" --prepare-only "$slot" </dev/null >"$dir.prepare.log" 2>&1 &
   echo $! >"$dir.prepare.pid"
@@ -162,7 +162,6 @@ prepare)
   exec 8>&-
   exit $status ;;
 esac
-[ -d "${dir%/*}" ] || mkdir -p "${dir%/*}"
 : >"$dir.used"
 # Once everything of the environment runs, nobody makes anything of it: the
 # test only needs its settings (prepare then changes nothing).
