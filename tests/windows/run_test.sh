@@ -170,10 +170,8 @@ if part_runs "$dir" xvfb Xvfb && part_runs "$dir" pulse pulseaudio && { [ -z "$k
 else
   prepare_locked || exit 1
 fi
-# The wrappers keep their files (mounts, requests) in the test environment too;
-# what every environment may share (the tone files) stays in the main one.
+# The wrappers keep their files (mounts, requests) in the test environment too.
 export TARVELLO_TESTENV="$dir"
-export TARVELLO_SHARED_FILES="$main_env/shared"
 [ -z "$dpi" ] || export TARVELLO_TEST_DPI="$dpi"
 
 # One test of an environment runs at a time (RESOURCE_LOCK): its output file is the environment's.

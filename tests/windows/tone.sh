@@ -1,26 +1,19 @@
-# Sourced by the test wrappers: start_tone FREQUENCY plays a sine tone into the
-# test sound card's null sink, sets tone_player to the player's process id, and
-# returns once the sound server plays it (non-zero when it never does).
+# Sourced by the test wrappers: start_tone FREQUENCY plays a sine tone (for an
+# hour) into the test sound card's null sink, sets tone_player to the player's
+# process id, and returns once the sound server plays it (non-zero when it
+# never does).
 start_tone() {
   local frequency=$1
-  # Made once for the whole run, by the first test that needs it.
-  local folder="${TARVELLO_SHARED_FILES:-${TARVELLO_TESTENV:?run inside testenv.sh}}"
-  local file="$folder/tone-$frequency.wav"
-  if [ ! -f "$file" ]; then
-    mkdir -p "$folder"
-    # One maker at a time: the tests that start together would each spend two
-    # processor seconds on the same 200 MB file.
-    (
-      flock 7
-      [ -f "$file" ] ||
-        { sox -n -r 44100 -c 2 "$file.$$.wav" synth 600 sine "$frequency" vol 0.5 && mv "$file.$$.wav" "$file"; }
-    ) 7>"$folder/tone-$frequency.lock"
-  fi
-  paplay -d testsink --client-name="tone-$$" "$file" &
+  # Made as it plays (sox into pacat), not read from a file: a tone of its
+  # length (longer than any test) as a file took seconds of processor time to
+  # write, first to make and then to write out to disk. sox ends with the
+  # player, when its next write finds the pipe closed.
+  sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth 3600 sine "$frequency" vol 0.5 2>/dev/null |
+    pacat --playback -d testsink --client-name="tone-$$" --raw --format=s16le --rate=44100 --channels=2 &
   tone_player=$!
   # Ready once the sink has this player's stream, running (not corked).
   for _ in $(seq 1 1000); do
-    kill -0 "$tone_player" 2>/dev/null || { echo "tone: paplay ended" >&2; return 1; }
+    kill -0 "$tone_player" 2>/dev/null || { echo "tone: the player ended" >&2; return 1; }
     if pactl list sink-inputs 2>/dev/null | awk -v name="tone-$$" '
         /^Sink Input/ { corked = ""; mine = 0 }
         /Corked: no/ { corked = "no" }
