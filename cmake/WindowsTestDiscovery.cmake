@@ -3,7 +3,8 @@
 # Windows test program, as the program itself lists them (or one for each of
 # its suites, for a program whose tests take less time than its start). The
 # lists are made under Wine inside the private test environment, once per
-# build of a program.
+# build of a program: by the build (windows_test_lists), or here for a program
+# whose list is missing or older than it.
 #
 # Expects, set by the generated file that includes this one:
 #   tarvello_test_programs           names of the test programs

@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh windows >/dev/null
+# Only the program: the tests' build would also make the test environment.
+scripts/build.sh windows --target Tarvello >/dev/null
 exe="$PWD/build/windows/bin/Tarvello.exe"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

@@ -23,6 +23,15 @@ mkdir -p "$1"
 env_dir=$(cd "$1" && pwd)
 shift
 
+# One run at a time in ENV_DIR: a second one (a build listing its tests while
+# the tests run) would stop the first one's environments as it starts. The lock
+# is this shell's own: nothing started here keeps descriptor 9 open.
+exec 9>"$env_dir/testenv.lock"
+if ! flock -n 9; then
+  echo "testenv: waiting for the other run in $env_dir to end" >&2
+  flock 9
+fi
+
 export HOME="$env_dir/home"
 export WINEPREFIX="$env_dir/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -83,14 +92,14 @@ start_sound "$env_dir"
 # window frames and captions without a window manager.
 if [ ! -f "$WINEPREFIX/.tarvello-ready" ]; then
   rm -rf "$WINEPREFIX"
-  wineboot -i >"$env_dir/logs/wineboot.log" 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  wineboot -i >"$env_dir/logs/wineboot.log" 2>&1 9>&-
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 9>&-
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 9>&-
   wineserver -w
   touch "$WINEPREFIX/.tarvello-ready"
 fi
 
-"$@" &
+"$@" 9>&- &
 command_pid=$!
 set +e
 wait "$command_pid"
