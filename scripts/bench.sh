@@ -29,12 +29,11 @@ if [ "${1:-}" = --inside ]; then
   # The steps, from separate runs: noting them must not touch the timed ones.
   TARVELLO_STARTUP_TRACE="Z:${trace//\//\\}" wine "$bin/bench_runner.exe" startup "$runs" >/dev/null
   "$(dirname "$0")/../tests/windows/with_tone.sh" 440 wine "$bin/bench_runner.exe" recording "$runs" "$seconds"
-  # A tone longer than every take, streamed into the sink.
-  sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth $((takes * (minutes + 2) * 60)) sine 440 vol 0.5 \
-    2>/dev/null | pacat -d testsink --rate=44100 --channels=2 --format=s16le &
-  player=$!
-  trap 'kill $player 2>/dev/null || true' EXIT
-  sleep 0.5
+  # A tone longer than every take.
+  source "$(dirname "$0")/../tests/windows/tone.sh"
+  tone_player=""
+  trap '[ -z "$tone_player" ] || kill "$tone_player" 2>/dev/null || true' EXIT
+  start_tone 440 $((takes * (minutes + 2) * 60))
   wine "$bin/save_bench.exe" "$minutes" "$takes"
   echo "NOTE load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit

@@ -2,7 +2,7 @@
 # Writes the GoogleTest list of each Windows test program next to it, as
 # PROGRAM.tests, by asking the program itself under Wine (run inside testenv.sh).
 # The programs are asked all at once: each spends most of its time starting
-# under Wine, and CTest waits for the lists before it runs any test.
+# under Wine, and the build (or CTest) waits for all of the lists.
 # usage: list_tests.sh LIST_DIR EMULATOR PROGRAM...
 set -uo pipefail
 list_dir=$1

@@ -1,14 +1,14 @@
-# Sourced by the test wrappers: start_tone FREQUENCY plays a sine tone (for an
-# hour) into the test sound card's null sink, sets tone_player to the player's
-# process id, and returns once the sound server plays it (non-zero when it
-# never does).
+# Sourced by the test wrappers and the benchmarks: start_tone FREQUENCY [SECONDS]
+# plays a sine tone (for an hour unless told) into the test sound card's null
+# sink, sets tone_player to the player's process id, and returns once the sound
+# server plays it (non-zero when it never does).
 start_tone() {
-  local frequency=$1
+  local frequency=$1 seconds=${2:-3600}
   # Made as it plays (sox into pacat), not read from a file: a tone of its
   # length (longer than any test) as a file took seconds of processor time to
   # write, first to make and then to write out to disk. sox ends with the
   # player, when its next write finds the pipe closed.
-  sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth 3600 sine "$frequency" vol 0.5 2>/dev/null |
+  sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth "$seconds" sine "$frequency" vol 0.5 2>/dev/null |
     pacat --playback -d testsink --client-name="tone-$$" --raw --format=s16le --rate=44100 --channels=2 &
   tone_player=$!
   # Ready once the sink has this player's stream, running (not corked).
