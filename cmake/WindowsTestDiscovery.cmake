@@ -10,8 +10,8 @@
 #   tarvello_test_programs           names of the test programs
 #   tarvello_program_<name>          its .exe
 #   tarvello_command_<name>          what runs it: wrapper and emulator
-#   tarvello_environment_<name>      the test environment it runs in (run_test.sh),
-#                                    made by the test <environment>.environment
+#   tarvello_environment_<name>      the test environment it runs in (run_test.sh):
+#                                    the fixture environment.<environment>
 #   tarvello_properties_<test>       extra test properties for one test
 #   tarvello_by_suite_<name>         TRUE: one test for each suite of the program
 #   tarvello_cost_<name>             the COST of each of its tests
@@ -19,7 +19,6 @@
 #   tarvello_list_script, tarvello_testenv, tarvello_testenv_dir
 
 set(stale "")
-set(environments "")
 foreach(name IN LISTS tarvello_test_programs)
   set(list_file "${tarvello_list_dir}/${name}.tests")
   set(program "${tarvello_program_${name}}")
@@ -80,21 +79,8 @@ foreach(name IN LISTS tarvello_test_programs)
                                                     RESOURCE_LOCK "${environment}"
                                                     FIXTURES_REQUIRED "environment.${environment}"
                                                     COST "${tarvello_cost_${name}}")
-    list(APPEND "enabled_tests_${environment}" "${ctest_name}")
-    list(APPEND environments "${environment}")
     if(DEFINED "tarvello_properties_${ctest_name}")
       set_tests_properties("${ctest_name}" PROPERTIES ${tarvello_properties_${ctest_name}})
     endif()
-  endforeach()
-endforeach()
-
-# An environment is stopped once this many of its tests have run (run_test.sh),
-# so that idle Wine servers, desktops and sound servers do not take the
-# processors from the environments still running.
-list(REMOVE_DUPLICATES environments)
-foreach(environment IN LISTS environments)
-  list(LENGTH "enabled_tests_${environment}" count)
-  foreach(ctest_name IN LISTS "enabled_tests_${environment}")
-    set_tests_properties("${ctest_name}" PROPERTIES ENVIRONMENT "TARVELLO_ENVIRONMENT_TESTS=${count}")
   endforeach()
 endforeach()

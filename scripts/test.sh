@@ -14,14 +14,17 @@ ctest --preset tsan
 
 scripts/build.sh windows
 # The Windows-side tests run two at a time (the preset's jobs), in test
-# environments of their own (tests/windows/run_test.sh). Wine's failed starts
-# that run_test.sh made again are listed in the test environment's "restarts"
-# file: their number ends the output.
+# environments of their own that CTest makes and stops as fixtures
+# (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again
+# are listed in the test environment's "restarts" file: their number, and the
+# suite's time, end the output.
 rm -f build/windows/testenv/restarts
+windows_start=$(date +%s)
 set +e
 scripts/testenv.sh build/windows/testenv ctest --preset windows
 status=$?
 set -e
+echo "Windows suite: $(($(date +%s) - windows_start)) s"
 restarts=0
 [ ! -f build/windows/testenv/restarts ] || restarts=$(wc -l <build/windows/testenv/restarts)
 echo "Wine restarts: $restarts"

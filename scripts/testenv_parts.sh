@@ -2,7 +2,9 @@
 # Windows test environment under a folder DIR. Each part writes the process id
 # of what it starts into DIR/NAME.pid, and stop_environment stops them by those
 # ids (and only when the id still belongs to that program). What they start
-# leaves descriptors 8 and 9 behind: run_test.sh holds its locks on them.
+# leaves descriptor 9 behind: testenv.sh holds its lock on it. Sockets live in
+# short folders of their own under /tmp (make_short_dir), which stop_environment
+# removes.
 
 # A display: Xvfb picks a free display number itself and reports it; exports DISPLAY.
 start_display() {
@@ -10,7 +12,7 @@ start_display() {
   mkdir -p "$dir/logs"
   rm -f "$dir/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
-    </dev/null >"$dir/logs/xvfb.log" 2>&1 8>&- 9>&- &
+    </dev/null >"$dir/logs/xvfb.log" 2>&1 9>&- &
   echo $! >"$dir/xvfb.pid"
   # Stopped by its process id (stop_environment), not as a job of this shell.
   disown $!
@@ -23,20 +25,43 @@ start_display() {
   export DISPLAY=":$(head -n1 "$dir/display")"
 }
 
+# The longest path a Unix socket can have: sun_path holds 108 bytes, the last
+# one the terminating zero. A longer path is cut short, and a server started
+# again after one was killed then fails to remove the cut socket it finds.
+socket_path_limit=107
+
+# Fails, naming the limit and the path, when PATH cannot serve as a Unix socket.
+check_socket_path() {
+  [ "${#1}" -le "$socket_path_limit" ] && return 0
+  echo "testenv: the socket path $1 is ${#1} bytes, longer than the $socket_path_limit bytes a Unix socket's path holds" >&2
+  return 1
+}
+
+# A short private folder of its own under /tmp for what holds sockets, whatever
+# the depth of the build folder; printed, and listed in DIR/short-folders, so
+# that stop_environment removes it.
+make_short_dir() {
+  local dir=$1 name=$2 short
+  short=$(mktemp -d /tmp/tarvello-"$name".XXXXXX) || return 1
+  echo "$short" >>"$dir/short-folders"
+  echo "$short"
+}
+
 # A sound card: a PulseAudio server with the null sink "testsink" as default sink
 # and its monitor as default source, so that what is played can be recorded.
-# Exports XDG_RUNTIME_DIR, where its socket is.
+# Exports XDG_RUNTIME_DIR, where its socket is: a fresh short folder each time,
+# so that a server never finds what a killed one left.
 start_sound() {
   local dir=$1
-  export XDG_RUNTIME_DIR="$dir/runtime"
   mkdir -p "$dir/logs"
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  # Left by a server that was killed (stop_environment): PulseAudio would take
-  # another process that now has that id for itself still running, and refuse to start.
-  rm -f "$XDG_RUNTIME_DIR/pulse/pid"
+  XDG_RUNTIME_DIR=$(make_short_dir "$dir" runtime) || return 1
+  export XDG_RUNTIME_DIR
+  echo "$XDG_RUNTIME_DIR" >"$dir/runtime.dir"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  check_socket_path "$XDG_RUNTIME_DIR/pulse/native" || return 1
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disable-shm=yes \
     --load="module-null-sink sink_name=testsink" --load="module-native-protocol-unix" \
-    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 8>&- 9>&- &
+    --log-target=file:"$dir/logs/pulse.log" </dev/null >/dev/null 2>&1 9>&- &
   echo $! >"$dir/pulse.pid"
   disown $!
   # Polling interval only: the loop ends once the server answers, or after 10 s at most.
@@ -44,7 +69,7 @@ start_sound() {
     pactl info >/dev/null 2>&1 && break
     sleep 0.1
   done
-  pactl info >/dev/null 2>&1 || { echo "testenv: PulseAudio did not start" >&2; return 1; }
+  pactl info >/dev/null 2>&1 || { echo "testenv: PulseAudio did not start (log: $dir/logs/pulse.log)" >&2; return 1; }
   pactl set-default-sink testsink
   pactl set-default-source testsink.monitor
   # An idle null sink renders two seconds ahead at a time, so a tone that starts
@@ -53,7 +78,7 @@ start_sound() {
   # for as long as the server runs. (A shorter latency made each environment's
   # server take a tenth of a processor.)
   pacat --playback --device=testsink --latency-msec=250 --raw --format=s16le --rate=44100 --channels=2 \
-    --client-name=silence </dev/zero >/dev/null 2>&1 8>&- 9>&- &
+    --client-name=silence </dev/zero >/dev/null 2>&1 9>&- &
   echo $! >"$dir/silence.pid"
   disown $!
 }
@@ -101,6 +126,18 @@ stop_environment() {
     for _ in $(seq 1 300); do gone "$pid" && break; sleep 0.01; done
     gone "$pid" || kill -9 "$pid" 2>/dev/null || true
   done
+  remove_short_dirs "$dir"
+}
+
+# Removes the short folders made for DIR (make_short_dir), once what used them has ended.
+remove_short_dirs() {
+  local short
+  if [ -f "$1/short-folders" ]; then
+    while read -r short; do
+      case "$short" in /tmp/tarvello-*) rm -rf "$short" ;; esac
+    done <"$1/short-folders"
+  fi
+  rm -f "$1/short-folders" "$1/runtime.dir"
 }
 
 # Whether process PID has ended (a process that ended but is not yet reaped counts).

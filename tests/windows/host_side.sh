@@ -2,6 +2,10 @@
 # Runs a Windows-side test with the help it cannot give itself from inside Wine.
 #   --tone HZ              a sine tone plays into the sound card while the test runs
 #   --own-sound-server     the test gets a PulseAudio server of its own, which it may stop
+#   --sound-module "MODULE ARGS"
+#                          loads a PulseAudio module (e.g. a second null sink) into the
+#                          test's sound server for the test (repeatable); one loaded into
+#                          the environment's shared server is unloaded when the test ends
 #   --no-sound-drivers     Wine's sound drivers are switched off for the test and its programs
 #   --small-disk FILE KB   a small disk (tmpfs) under the prefix's drive C:, with room for
 #                          FILE and KB more; the test finds it as C:\ path in TARVELLO_SMALL_DISK
@@ -22,10 +26,12 @@ tone=""
 own_server=0
 small_file=""
 small_kb=0
+modules=()
 while [ $# -gt 0 ]; do
   case "$1" in
   --tone) tone=$2; shift 2 ;;
   --own-sound-server) own_server=1; shift ;;
+  --sound-module) modules+=("$2"); shift 2 ;;
   --no-sound-drivers)
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winepulse.drv,winealsa.drv,wineoss.drv=d"
     shift ;;
@@ -35,8 +41,10 @@ while [ $# -gt 0 ]; do
 done
 
 work=$(mktemp -d "$env_dir/host-side.XXXXXX")
-requests="$work/requests"
-mkdir -p "$requests"
+# The test writes its requests there as Windows paths, which hold at most 260
+# characters: a short folder of its own, whatever the depth of the build folder.
+requests=$(make_short_dir "$work" requests)
+loaded=()
 tone_player=""
 server=""
 watcher=""
@@ -45,7 +53,9 @@ cleanup() {
   trap - EXIT INT TERM
   [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null; } || true
   [ -n "$tone_player" ] && { kill "$tone_player" 2>/dev/null; wait "$tone_player" 2>/dev/null; } || true
+  for module in "${loaded[@]}"; do pactl unload-module "$module" 2>/dev/null || true; done
   [ "$own_server" = 0 ] || stop_environment "$work"
+  remove_short_dirs "$work"
   unmount_small_disk
   rm -rf "$work"
   exit "$status"
@@ -58,6 +68,12 @@ if [ "$own_server" = 1 ]; then
   start_sound "$work" || exit 1
   read -r server <"$work/pulse.pid"
 fi
+
+for module in "${modules[@]}"; do
+  # shellcheck disable=SC2086 # the module's name and its arguments, as pactl takes them
+  index=$(pactl load-module $module) || { echo "host_side: PulseAudio did not load $module" >&2; exit 1; }
+  [ "$own_server" = 1 ] || loaded+=("$index")
+done
 
 if [ -n "$tone" ]; then
   start_tone "$tone"
