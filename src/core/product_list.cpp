@@ -107,15 +107,49 @@ bool IsListingSection(std::string_view section) {
          SameTextAscii(section, "AllSoftware");
 }
 
-} // namespace
-
-std::string WithoutProduct(std::string_view listText, std::string_view name) {
-  // A UTF-8 byte-order mark stays in front of whatever follows it.
-  std::string result;
-  if (listText.starts_with(kUtf8Mark)) {
-    result = kUtf8Mark;
-    listText.remove_prefix(kUtf8Mark.size());
+// UTF-16 units one by one in UTF-8's forms, an unpaired surrogate as any other
+// unit: the text's lines and names read as in UTF-8, and each unit comes back.
+std::string UnitsAsBytes(std::string_view utf16le) {
+  std::string bytes;
+  bytes.reserve(utf16le.size() * 3 / 2);
+  for (std::size_t at = 0; at + 1 < utf16le.size(); at += 2) {
+    const auto unit = static_cast<char32_t>(static_cast<unsigned char>(utf16le[at]) |
+                                            (static_cast<unsigned char>(utf16le[at + 1]) << 8));
+    if (unit < 0x80) {
+      bytes += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+      bytes += static_cast<char>(0xC0 | (unit >> 6));
+      bytes += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+      bytes += static_cast<char>(0xE0 | (unit >> 12));
+      bytes += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+      bytes += static_cast<char>(0x80 | (unit & 0x3F));
+    }
   }
+  return bytes;
+}
+
+// The units back from whole lines of UnitsAsBytes's text.
+std::string BytesAsUnits(std::string_view bytes) {
+  std::string utf16le;
+  utf16le.reserve(bytes.size() * 2);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    char32_t unit = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : (lead & 0x0Fu);
+    for (std::size_t i = 1; i < length && at + i < bytes.size(); ++i) {
+      unit = (unit << 6) | (static_cast<unsigned char>(bytes[at + i]) & 0x3Fu);
+    }
+    utf16le += static_cast<char>(unit & 0xFF);
+    utf16le += static_cast<char>((unit >> 8) & 0xFF);
+    at += length;
+  }
+  return utf16le;
+}
+
+// The lines of a text without a byte-order mark, without the product's.
+std::string LinesWithoutProduct(std::string_view listText, std::string_view name) {
+  std::string result;
   const std::string ownSection = "Software." + std::string(name);
   const std::vector<ListLine> lines = SplitLines(listText);
 
@@ -152,14 +186,45 @@ std::string WithoutProduct(std::string_view listText, std::string_view name) {
   return result;
 }
 
+} // namespace
+
+std::string WithoutProduct(std::string_view listText, std::string_view name) {
+  // A UTF-8 byte-order mark stays in front of whatever follows it.
+  if (listText.starts_with(kUtf8Mark)) {
+    return std::string(kUtf8Mark) + LinesWithoutProduct(listText.substr(kUtf8Mark.size()), name);
+  }
+  return LinesWithoutProduct(listText, name);
+}
+
+std::string ListWithoutProduct(std::string_view fileBytes, std::string_view name) {
+  if (ProfileEncodingOf(fileBytes) != ProfileEncoding::Utf16Le) {
+    return WithoutProduct(fileBytes, name); // ANSI and UTF-8 agree with ASCII in every byte that counts
+  }
+  const std::string_view units = fileBytes.substr(kUtf16LeMark.size());
+  const std::string_view oddByte = units.substr(units.size() - units.size() % 2);
+  return std::string(kUtf16LeMark) + BytesAsUnits(LinesWithoutProduct(UnitsAsBytes(units), name)) +
+         std::string(oddByte);
+}
+
 bool IsBlankList(std::string_view listText) {
-  for (const std::string_view mark : {kUtf8Mark, kUtf16LeMark}) {
-    if (listText.starts_with(mark)) {
-      listText.remove_prefix(mark.size());
+  constexpr std::string_view kBlanks = " \t\r\n";
+  if (ProfileEncodingOf(listText) != ProfileEncoding::Utf16Le) {
+    if (listText.starts_with(kUtf8Mark)) {
+      listText.remove_prefix(kUtf8Mark.size());
+    }
+    return listText.find_first_not_of(kBlanks) == std::string_view::npos;
+  }
+  // Unit by unit: a unit such as U+0A0D is made of blank bytes but is no blank.
+  listText.remove_prefix(kUtf16LeMark.size());
+  if (listText.size() % 2 != 0) {
+    return false;
+  }
+  for (std::size_t at = 0; at < listText.size(); at += 2) {
+    if (listText[at + 1] != '\0' || kBlanks.find(listText[at]) == std::string_view::npos) {
+      return false;
     }
   }
-  // In UTF-16 every blank is one of these bytes followed by a zero byte.
-  return listText.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string_view::npos;
+  return true;
 }
 
 } // namespace tarvello

@@ -59,9 +59,14 @@ void RegisterProduct(const ProductEntry &product, const ProductListContext &cont
 // product comes back unchanged.
 std::string WithoutProduct(std::string_view listText, std::string_view name);
 
-// Whether the file's bytes hold nothing but spaces and line ends (after a
+// The list file's bytes without the product, in the file's own encoding: as
+// WithoutProduct for ANSI and UTF-8; a UTF-16LE file (with its mark) keeps every
+// unit of the other lines as it was, unpaired surrogates and an odd last byte too.
+std::string ListWithoutProduct(std::string_view fileBytes, std::string_view name);
+
+// Whether the file's bytes hold nothing but spaces, tabs and line ends (after a
 // byte-order mark, in UTF-8, UTF-16LE or the ANSI code page): a list with no
-// product left in it.
+// product left in it. Anything else, a NUL or half a UTF-16 unit too, is kept.
 bool IsBlankList(std::string_view listText);
 
 } // namespace tarvello

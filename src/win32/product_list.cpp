@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace tarvello::win32 {
@@ -67,19 +66,6 @@ std::string ReadBytes(const UniqueFile &file, const std::wstring &path) {
   }
 }
 
-// The list's text without the product, in the file's own encoding.
-std::string WithoutProductInEncoding(const std::string &bytes, const std::string &name) {
-  if (ProfileEncodingOf(bytes) != ProfileEncoding::Utf16Le) {
-    return WithoutProduct(bytes, name); // ANSI and UTF-8 agree with ASCII in every byte that counts
-  }
-  std::wstring wide((bytes.size() - kUtf16LeMark.size()) / sizeof(wchar_t), L'\0');
-  std::memcpy(wide.data(), bytes.data() + kUtf16LeMark.size(), wide.size() * sizeof(wchar_t));
-  const std::wstring rest = Widen(WithoutProduct(Narrow(wide), name));
-  std::string result(kUtf16LeMark);
-  result.append(reinterpret_cast<const char *>(rest.data()), rest.size() * sizeof(wchar_t));
-  return result;
-}
-
 } // namespace
 
 LocalDateTime Win32RegionalClock::Now() {
@@ -128,7 +114,7 @@ void UnregisterProductIn(const std::wstring &path, const std::string &name) {
       throw FileError("cannot open", path);
     }
     bytes = ReadBytes(file, path);
-    rest = WithoutProductInEncoding(bytes, name);
+    rest = ListWithoutProduct(bytes, name);
     if (rest == bytes) {
       return;
     }

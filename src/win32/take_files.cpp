@@ -3,6 +3,7 @@
 #include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/take/unfinished_saves.h"
 #include "core/wave/wave_file.h"
 #include "win32/app_paths.h"
 #include "win32/diag_log.h"
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
-#include <charconv>
 #include <optional>
 #include <span>
 #include <vector>
@@ -130,31 +129,11 @@ bool SameName(const std::wstring &a, const std::wstring &b) {
                               TRUE) == CSTR_EQUAL;
 }
 
-// Our own temporary files: "~tv" and hexadecimal digits, ".tmp".
-bool IsOwnTemporaryName(const std::string &path) {
-  const std::string name = FileNamePart(path);
-  if (name.size() < 8 || name.rfind("~tv", 0) != 0 || !SameTextAscii(name.substr(name.size() - 4), ".tmp")) {
-    return false;
-  }
-  for (const char c : name.substr(3, name.size() - 7)) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string NewTemporaryName(const std::string &folder) {
   static std::atomic<unsigned> counter{0};
-  // Hexadecimal digits of the process, the clock and a counter: unique among
-  // saves running at once, and what IsOwnTemporaryName recognises.
-  std::array<char, 32> digits{};
-  char *end = digits.data();
-  for (const unsigned part : {static_cast<unsigned>(GetCurrentProcessId()),
-                              static_cast<unsigned>(GetTickCount() & 0xFFFFu), ++counter}) {
-    end = std::to_chars(end, digits.data() + digits.size(), part, 16).ptr;
-  }
-  return folder + "~tv" + std::string(digits.data(), end) + ".tmp";
+  // The process, the clock and a counter: unique among saves running at once.
+  return take::TemporarySaveName(folder, {static_cast<unsigned>(GetCurrentProcessId()),
+                                          static_cast<unsigned>(GetTickCount() & 0xFFFFu), ++counter});
 }
 
 // Notes the temporary file before it is made, so that a killed save is found again.
@@ -166,7 +145,7 @@ bool NoteUnfinished(const std::string &temporary) {
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
   const UniqueFile note(CreateFileW(Widen(UnfinishedSavesNote()).c_str(), GENERIC_WRITE, 0, nullptr,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  const std::string line = temporary + "\r\n";
+  const std::string line = take::UnfinishedSavesNoteText(temporary);
   if (!note || !WriteAll(note.Get(), line.data(), static_cast<DWORD>(line.size())) ||
       !FlushFileBuffers(note.Get())) {
     NoteError("Noting the temporary file of a save", GetLastError());
@@ -228,8 +207,8 @@ void Win32TakeFiles::RemoveUnfinishedSaves() {
     if (!in) {
       return;
     }
-    // The note holds one path (a few hundred bytes); more is not ours.
-    lines.resize(static_cast<std::size_t>(std::min<std::uint64_t>(SizeOf(in.Get()), 64 * 1024)));
+    lines.resize(
+        static_cast<std::size_t>(std::min<std::uint64_t>(SizeOf(in.Get()), take::kUnfinishedSavesNoteLimit)));
     DWORD got = 0;
     if (!ReadFile(in.Get(), lines.data(), static_cast<DWORD>(lines.size()), &got, nullptr)) {
       NoteError("Reading the note of an unfinished save", GetLastError());
@@ -238,17 +217,8 @@ void Win32TakeFiles::RemoveUnfinishedSaves() {
     lines.resize(got);
   }
   bool allGone = true;
-  for (std::size_t start = 0; start < lines.size();) {
-    const std::size_t end = std::min(lines.find('\n', start), lines.size());
-    std::string line = lines.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.empty() || !IsOwnTemporaryName(line)) {
-      continue;
-    }
-    if (!DeleteFileW(Widen(line).c_str()) && !NotThere(GetLastError())) {
+  for (const std::string &temporary : take::NotedTemporaryFiles(lines)) {
+    if (!DeleteFileW(Widen(temporary).c_str()) && !NotThere(GetLastError())) {
       NoteError("Removing the temporary file of an unfinished save", GetLastError());
       allGone = false;
     }

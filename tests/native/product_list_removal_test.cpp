@@ -58,6 +58,30 @@ TEST(ProductListRemoval, TakesOutTheKeysAndTheSectionOfTheProductOnly) {
   }
 }
 
+// UTF-16LE text as the file holds it: its mark, then each character's two bytes.
+std::string Utf16File(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+TEST(ProductListRemoval, AUtf16ListKeepsEveryUnitOfTheOtherLines) {
+  // Characters of one, two and three UTF-8 bytes, a pair and an unpaired
+  // surrogate, a byte-order mark inside: all stay as they were.
+  const std::u16string others = u"[Software]\r\nZ\u00e9mrant\u4e2d\U0001F600=\r\nBad\xD800=\xDC00\uFEFF\r\n";
+  const std::u16string own =
+      u"[Software.Tarvello]\r\nFilePath=C:\\T\u00e9\\\r\n[AllSoftware]\r\nTarvello=\r\n";
+  EXPECT_EQ(ListWithoutProduct(Utf16File(others + own), "Tarvello"), Utf16File(others));
+  EXPECT_EQ(ListWithoutProduct(Utf16File(own + others) + "\x01", "Tarvello"), Utf16File(others) + "\x01")
+      << "an odd last byte stays";
+  EXPECT_EQ(ListWithoutProduct("[Software]\r\nTarvello=\r\nZ\xE9=\r\n", "Tarvello"),
+            "[Software]\r\nZ\xE9=\r\n")
+      << "ANSI text";
+}
+
 TEST(ProductListRemoval, AListThatHeldOnlyTheProductIsLeftBlank) {
   const std::string list = "[Software]\r\nTarvello=\r\n[Software.Tarvello]\r\nVersion=1.2.3\r\nHint=h\r\n"
                            "[AllSoftware]\r\nTarvello=\r\n";
