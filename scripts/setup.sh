@@ -11,6 +11,7 @@ packages=(
   xvfb x11-utils procps imagemagick xdotool
   pulseaudio pulseaudio-utils sox
   clang-format nsis zip
+  clang libclang-rt-14-dev clang-tidy cppcheck
   wixl osslsigncode openssl zlib1g-dev unzip
 )
 
