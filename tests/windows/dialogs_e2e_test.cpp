@@ -20,9 +20,11 @@ using testing::WindowText;
 
 constexpr wchar_t kHttpCommand[] = L"Software\\Classes\\http\\shell\\open\\command";
 constexpr wchar_t kOpenedKey[] = L"Software\\TarvelloTests\\Opened";
+constexpr wchar_t kStandIn[] = L"fake_browser.exe";
 
-// While it lives, opening an http address runs reg.exe, which stores the address
-// as the name of a value under kOpenedKey; the protocol's own command comes back
+// While it lives, opening an http address runs the stand-in browser
+// (fake_browser.exe, built next to this test), which stores the address as the
+// name of a value under kOpenedKey; the protocol's own command comes back
 // afterwards.
 class OpenedAddresses {
 public:
@@ -39,10 +41,7 @@ public:
       previous_.emplace(size, BYTE{0});
       RegQueryValueExW(key, nullptr, nullptr, &previousType_, previous_->data(), &size);
     }
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring command =
-        L"\"" + std::wstring(system) + L"\\reg.exe\" add HKCU\\" + kOpenedKey + L" /v \"%1\" /f";
+    const std::wstring command = L"\"" + testing::SiblingPath(kStandIn) + L"\" \"%1\"";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     Clear();
@@ -103,14 +102,14 @@ private:
     return names;
   }
 
-  // Whether a reg.exe started for an opening is still running.
+  // Whether a stand-in browser started for an opening is still running.
   static bool OpeningRuns() {
     const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
          more = Process32NextW(snapshot.Get(), &entry)) {
-      if (_wcsicmp(entry.szExeFile, L"reg.exe") == 0) {
+      if (_wcsicmp(entry.szExeFile, kStandIn) == 0) {
         return true;
       }
     }
