@@ -23,11 +23,9 @@ set -euo pipefail
 if [ "${1:-}" = --inside ]; then
   # Inside the test environment: every measurement, raw lines to stdout.
   shift
-  bin=$1 runs=$2 seconds=$3 minutes=$4 takes=$5 trace=$6
+  bin=$1 runs=$2 seconds=$3 minutes=$4 takes=$5
   echo "NOTE load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   wine "$bin/bench_runner.exe" startup "$runs"
-  # The steps, from separate runs: noting them must not touch the timed ones.
-  TARVELLO_STARTUP_TRACE="Z:${trace//\//\\}" wine "$bin/bench_runner.exe" startup "$runs" >/dev/null
   "$(dirname "$0")/../tests/windows/with_tone.sh" 440 wine "$bin/bench_runner.exe" recording "$runs" "$seconds"
   # A tone longer than every take.
   source "$(dirname "$0")/../tests/windows/tone.sh"
@@ -59,27 +57,28 @@ out="$root/build/bench"
 mkdir -p "$out"
 stamp=$(date -u +%Y%m%dT%H%M%SZ)
 raw="$out/raw-$stamp.txt"
-trace="$out/startup-steps-$stamp.txt"
 results="$out/bench-$stamp.txt"
-rm -f "$trace"
 exe="$build/bin/Tarvello.exe"
 cp "$exe" "$out/Tarvello-nodebug.exe"
 x86_64-w64-mingw32-objcopy --strip-debug "$out/Tarvello-nodebug.exe"
 set +e
 "$root/scripts/testenv.sh" "$build/testenv" "$root/scripts/bench.sh" --inside "$build/tests/windows" \
-  "$runs" "$seconds" "$minutes" "$takes" "$trace" | tr -d '\r' | tee "$raw" | grep -E '^(FAILED|NOTE)' >&2
+  "$runs" "$seconds" "$minutes" "$takes" | tr -d '\r' | tee "$raw" | grep -E '^(FAILED|NOTE)' >&2
 status=${PIPESTATUS[0]}
 set -e
 
-python3 - "$raw" "$trace" "$exe" "$out/Tarvello-nodebug.exe" >"$results" <<'PY'
+python3 - "$raw" "$exe" "$out/Tarvello-nodebug.exe" >"$results" <<'PY'
 import os, statistics, sys, collections
-raw, trace, exe, nodebug = sys.argv[1:5]
+raw, exe, nodebug = sys.argv[1:4]
 samples = collections.defaultdict(list)
+steps = collections.OrderedDict()
 notes = []
 for line in open(raw):
     parts = line.split()
     if parts[:1] == ["SAMPLE"]:
         samples[(parts[1], parts[2])].append(float(parts[3]))
+    elif parts[:2] == ["STEP", "startup"]:
+        steps.setdefault(parts[2], []).append(float(parts[3]))
     elif parts[:1] in (["NOTE"], ["FAILED"]):
         notes.append(line.rstrip())
 
@@ -105,17 +104,11 @@ print(f"{'program file':32} {'Tarvello':9} {'':4} {size:>26,d} bytes  {size / ba
       f"<= {limit:,d} bytes {'met' if size <= limit else 'NOT met'}")
 print(f"{'':32} {'no debug':9} {'':4} {bare:>26,d} bytes")
 
-if os.path.exists(trace):
-    steps = collections.OrderedDict()
-    for line in open(trace, encoding="utf-8", errors="replace"):
-        name, rest = line[:34].strip(), line[34:].split()
-        if len(rest) >= 4:
-            steps.setdefault(name, []).append(float(rest[2]))
-    if steps:
-        print("\nstart-up steps of Tarvello (median over runs, ms; the first: process creation to our code)")
-        for name, values in steps.items():
-            print(f"  {name:34} {statistics.median(values):8.1f}")
-        print(f"  {'sum':34} {sum(statistics.median(v) for v in steps.values()):8.1f}")
+if steps:
+    print("\nstart-up steps of Tarvello as seen from outside (median over runs, ms, each since the one before;")
+    print("the first: process creation to its first window)")
+    for name, values in steps.items():
+        print(f"  {name:34} {statistics.median(values):8.1f}")
 print()
 for note in notes:
     print(note)

@@ -7,7 +7,6 @@
 #include "app/dialogs/saved.h"
 #include "app/layout_texts.h"
 #include "app/recorder/main_window.h"
-#include "app/startup_trace.h"
 #include "core/instance_name.h"
 #include "core/paths.h"
 #include "core/start_command.h"
@@ -60,11 +59,8 @@ int Unregister() {
 
 int RunProgram(HINSTANCE instance) {
   // The shared values first: the access values, then the folders.
-  startup_trace::Step("program entry");
   win32::InitAccessValues();
-  startup_trace::Step("access values");
   win32::InitAppPaths();
-  startup_trace::Step("four paths");
   win32::StartDiagnosticLog();
 
   if (StartCommandOf(win32::Narrow(GetCommandLineW())) == StartCommand::Unregister) {
@@ -74,14 +70,11 @@ int RunProgram(HINSTANCE instance) {
   if (!win32::IsFirstInstance(kInstanceName)) {
     return 0;
   }
-  startup_trace::Step("semaphore");
 
   auto &application = ui::Application::Instance();
   application.Initialize(instance);
   application.SetTitle("Tarvello");
-  startup_trace::Step("application window");
   ui::ChooseUiFace(FixedLabelTexts());
-  startup_trace::Step("font face chosen");
 
   try {
     // Each window is made after the ones it opens and is given them; making
@@ -96,16 +89,12 @@ int RunProgram(HINSTANCE instance) {
     auto form1 = std::make_unique<TForm1>(*fmproperties, *fmmessage, *aboutBox, *fmsaved);
 
     form1->Create();
-    startup_trace::Step("main window created");
     for (ui::Form *dialog : std::initializer_list<ui::Form *>{
              fmproperties.get(), fmmessage.get(), aboutBox.get(), fminstructions.get(), fmsaved.get()}) {
       dialog->Create();
     }
-    startup_trace::Step("dialogs queued for idle");
 
     form1->Show();
-    startup_trace::Step("main window shown and painted");
-    startup_trace::Write();
     return application.Run();
   } catch (const std::exception &error) {
     win32::ShowApplicationErrorReport(error);

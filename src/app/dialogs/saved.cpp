@@ -1,7 +1,5 @@
 #include "app/dialogs/saved.h"
 
-#include "app/startup_trace.h"
-
 #include "ui/picture.h"
 #include "win32/handles.h"
 
@@ -81,7 +79,6 @@ void Tfmsaved::Report(const std::string &caption, const std::string &message, bo
   SetCaption(caption);
   lblsaved.SetCaption(message);
   SetFocus(BitBtn1.Handle());
-  save_trace::Step("result dialog filled");
   ShowModal();
 }
 

@@ -5,7 +5,6 @@
 #include "app/dialogs/properties.h"
 #include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
-#include "app/startup_trace.h"
 #include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -90,9 +89,7 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {
-  startup_trace::Step("main window's frame");
   CreateControls();
-  startup_trace::Step("main window's controls");
   FormCreate();
 }
 
@@ -173,18 +170,15 @@ void TForm1::FormCreate() {
   win32::RunHandler([] {
     win32::RegisterProduct("Tarvello", TARVELLO_SHORT_VERSION, "Records sound from mic, line, or Internal",
                            false, false, false, true);
-    startup_trace::Step("product list");
     if (win32::NeedsAccessFixup()) {
       win32::FixupProgramAccess(win32::Paths().exeFileName);
     }
-    startup_trace::Step("marker and access fix-up");
   });
 }
 
 void TForm1::FormShow() {
   recorder_.StartUp();
   keeper_.StartedUp();
-  startup_trace::Step("template and device open");
 }
 
 // --- The take, as its keeper shows it ---

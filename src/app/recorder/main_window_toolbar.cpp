@@ -2,7 +2,6 @@
 
 #include "app/dialogs/about.h"
 #include "app/dialogs/properties.h"
-#include "app/startup_trace.h"
 #include "core/diag_log.h"
 #include "win32/app_paths.h"
 #include "win32/message_boxes.h"
@@ -13,10 +12,7 @@ namespace tarvello::app {
 
 // --- Settings and the toolbar's dialogs ---
 
-void TForm1::LoadSettings() {
-  settings::LoadSettings(settingsStore_, *this);
-  startup_trace::Step("settings");
-}
+void TForm1::LoadSettings() { settings::LoadSettings(settingsStore_, *this); }
 
 void TForm1::SaveSettings() { settings::SaveSettings(settingsStore_, *this); }
 

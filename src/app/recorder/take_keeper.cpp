@@ -1,6 +1,5 @@
 #include "app/recorder/take_keeper.h"
 
-#include "app/startup_trace.h"
 #include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -142,7 +141,6 @@ void TakeKeeper::SaveFromToolbar() {
   if (!target) {
     return;
   }
-  save_trace::Step("save dialog closed");
   Save(*target);
 }
 
@@ -152,20 +150,16 @@ bool TakeKeeper::Save(const std::string &target) {
     ~Ends() {
       keeper.view_.ShowSaving(false);
       keeper.saving_ = false;
-      save_trace::Write();
     }
   } ends{*this};
   saving_ = true;
   view_.ShowSaving(true);
-  save_trace::Step("saving panel painted");
   if (!recorder_.DeviceReady()) {
     return true; // nothing recorded yet: nothing to save
   }
   // A file that another program held at the last open may be free again.
   recorder_.ReopenIfClosed();
-  save_trace::Step("header finished");
   const take::SaveResult result = SaveOffWindowThread(target);
-  save_trace::Step("copied");
   Show(owner_.SaveEnded(result));
   switch (result.outcome) {
   case SaveOutcome::Saved:

@@ -8,8 +8,8 @@
 //
 // Start-up is timed from just before CreateProcess to the first moment the
 // program's main window is visible, so Wine's own process start-up is in both
-// numbers. Recording CPU is read from the Linux process behind each program
-// (through Wine's Z: drive), because GetProcessTimes on another process leaves
+// numbers; on the way, Tarvello's steps are noted as seen from outside. Recording CPU is read from the Linux
+// process behind each program (through Wine's Z: drive), because GetProcessTimes on another process leaves
 // out most of its threads under Wine.
 #include "core/presets.h"
 #include "support/program.h"
@@ -140,16 +140,37 @@ void Sample(const char *row, const char *who, double value) {
 
 // ---- Start-up ----
 
+// What a start goes through, as seen from outside: when the process first has
+// a top-level window (Wine's display driver is loaded by then), when the main
+// window exists, and when it shows; seconds from just before the creation.
+struct StartSteps {
+  double firstWindow = -1;
+  double mainWindowMade = -1;
+  double shown = -1;
+};
+
 // Starts `exePath`, waits until it shows a visible top-level window of class
-// `className`, then closes it; the seconds from creation to visible, or -1.
-double TimeStart(const std::wstring &exePath, const std::wstring &className) {
+// `className`, then closes it; the steps seen, `shown` -1 when it did not show
+// or did not end cleanly.
+StartSteps TimeStart(const std::wstring &exePath, const std::wstring &className) {
   const auto start = Clock::now();
+  const auto since = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   tarvello::testing::RunningProgram program(exePath);
+  StartSteps steps;
   HWND shown = nullptr;
   const auto end = start + 30s;
   while (shown == nullptr && Clock::now() < end) {
     for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) && tarvello::testing::ClassName(window) == className) {
+      if (steps.firstWindow < 0) {
+        steps.firstWindow = since();
+      }
+      if (tarvello::testing::ClassName(window) != className) {
+        continue;
+      }
+      if (steps.mainWindowMade < 0) {
+        steps.mainWindowMade = since();
+      }
+      if (IsWindowVisible(window)) {
         shown = window;
       }
     }
@@ -157,15 +178,23 @@ double TimeStart(const std::wstring &exePath, const std::wstring &className) {
       Sleep(1); // polling interval only: the loop ends on the window or on its time limit
     }
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (shown == nullptr) {
-    return -1;
+    return {};
   }
+  steps.shown = since();
   PostMessageW(shown, WM_CLOSE, 0, 0);
   if (program.WaitForExit(30s) != 0u) {
-    return -1;
+    steps.shown = -1;
   }
-  return seconds;
+  return steps;
+}
+
+// One line per step of a start, in milliseconds since the one before, for the summary.
+void PrintSteps(const StartSteps &steps) {
+  std::printf("STEP startup first-window %.1f\n", steps.firstWindow * 1000);
+  std::printf("STEP startup main-window-made %.1f\n", (steps.mainWindowMade - steps.firstWindow) * 1000);
+  std::printf("STEP startup main-window-shown %.1f\n", (steps.shown - steps.mainWindowMade) * 1000);
+  std::fflush(stdout);
 }
 
 int Startup(int runs) {
@@ -180,19 +209,20 @@ int Startup(int runs) {
     // In turns, and each one first every other time.
     for (int turn = 0; turn < 2; ++turn) {
       if ((turn + run) % 2 == 0) {
-        const double seconds = TimeStart(floor, L"BareWindow");
+        const double seconds = TimeStart(floor, L"BareWindow").shown;
         if (seconds < 0) {
           std::printf("FAILED: the bare window did not show\n");
           return 1;
         }
         Sample("startup", "floor", seconds);
       } else {
-        const double seconds = TimeStart(tarvello, L"TForm1");
-        if (seconds < 0) {
+        const StartSteps steps = TimeStart(tarvello, L"TForm1");
+        if (steps.shown < 0) {
           std::printf("FAILED: Tarvello's main window did not show, or it did not end cleanly\n");
           return 1;
         }
-        Sample("startup", "tarvello", seconds);
+        Sample("startup", "tarvello", steps.shown);
+        PrintSteps(steps);
       }
     }
   }

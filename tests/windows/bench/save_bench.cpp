@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,21 +39,66 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The first visible window of the program with one of these captions; polled
-// often, so that the time it shows up is measured closely.
-HWND WaitForAnyOf(tarvello::testing::RunningProgram &program, const std::vector<std::wstring> &captions,
-                  std::chrono::milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
+// A save's steps as seen from outside, in seconds after OK was pressed: the
+// save dialog gone, the saving panel shown, the saved file in place (the copy
+// is renamed onto its name once it is whole), the result dialog shown.
+struct SaveSteps {
+  double dialogClosed = -1;
+  double panelShown = -1;
+  double fileInPlace = -1;
+  double resultShown = -1;
+  HWND result = nullptr;
+};
+
+// Watches the save after OK until one of the result dialogs shows; polled
+// often, so that each step is seen close to when it happens.
+SaveSteps WatchSave(tarvello::testing::RunningProgram &program, HWND dialog, HWND panel,
+                    const std::wstring &target, Clock::time_point pressed,
+                    std::chrono::milliseconds timeout) {
+  const std::vector<std::wstring> results = {L"File saved", L"File error", L"Device error"};
+  SaveSteps steps;
+  const auto note = [&](double &step, bool happened) {
+    if (step < 0 && happened) {
+      step = SecondsSince(pressed);
+    }
+  };
+  const auto end = pressed + timeout;
   while (Clock::now() < end) {
+    note(steps.dialogClosed, IsWindow(dialog) == FALSE || IsWindowVisible(dialog) == FALSE);
+    note(steps.panelShown, panel != nullptr && IsWindowVisible(panel) != FALSE);
+    note(steps.fileInPlace, GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES);
     for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) && std::find(captions.begin(), captions.end(),
-                                               tarvello::testing::WindowText(window)) != captions.end()) {
-        return window;
+      if (IsWindowVisible(window) &&
+          std::find(results.begin(), results.end(), tarvello::testing::WindowText(window)) != results.end()) {
+        steps.result = window;
+        steps.resultShown = SecondsSince(pressed);
+        return steps;
       }
     }
     Sleep(1); // polling interval only: the loop ends on the dialog or on its time limit
   }
-  return nullptr;
+  return steps;
+}
+
+// The steps as one line of milliseconds after Save was pressed.
+std::string StepsLine(const SaveSteps &steps) {
+  std::string line;
+  double previous = 0;
+  for (const auto &[name, at] : {std::pair<const char *, double>{"save dialog closed", steps.dialogClosed},
+                                 {"saving panel shown", steps.panelShown},
+                                 {"saved file in place", steps.fileInPlace},
+                                 {"result dialog shown", steps.resultShown}}) {
+    char part[160];
+    if (at < 0) {
+      std::snprintf(part, sizeof part, "%s%s not seen", line.empty() ? "" : ", ", name);
+    } else {
+      std::snprintf(part, sizeof part, "%s%s %.1f ms (+%.1f)", line.empty() ? "" : ", ", name, at * 1000,
+                    (at - previous) * 1000);
+      previous = at;
+    }
+    line += part;
+  }
+  return line;
 }
 
 // The save dialog's name field, which has the focus when it opens.
@@ -79,37 +123,6 @@ ULONGLONG SystemTime() {
   FILETIME now{};
   GetSystemTimePreciseAsFileTime(&now);
   return (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-}
-
-// The program's own notes of a save's steps ("<step> <system time>" lines,
-// TARVELLO_SAVE_TRACE), as one line of milliseconds after Save was pressed.
-std::string SaveSteps(const std::wstring &traceFile, ULONGLONG pressed, ULONGLONG visible) {
-  std::string text;
-  // The program writes them once its result dialog has closed.
-  tarvello::testing::WaitUntil([&] {
-    text = tarvello::testing::ReadWholeFile(traceFile);
-    return text.find("copied") != std::string::npos && text.find("result dialog filled") != std::string::npos;
-  });
-  DeleteFileW(traceFile.c_str());
-  std::string line;
-  ULONGLONG previous = pressed;
-  auto add = [&](const std::string &name, ULONGLONG at) {
-    char part[160];
-    std::snprintf(part, sizeof part, "%s%s %.1f ms (+%.1f)", line.empty() ? "" : ", ", name.c_str(),
-                  static_cast<double>(at - pressed) / 1e4, static_cast<double>(at - previous) / 1e4);
-    line += part;
-    previous = at;
-  };
-  std::istringstream lines(text);
-  std::string entry;
-  while (std::getline(lines, entry)) {
-    const auto space = entry.rfind(' ');
-    if (space != std::string::npos) {
-      add(entry.substr(0, space), std::strtoull(entry.c_str() + space + 1, nullptr, 10));
-    }
-  }
-  add("result dialog visible", visible);
-  return line;
 }
 
 // The same save dialog in a bare program (bare_save_dialog.exe), driven the same
@@ -165,8 +178,6 @@ int wmain(int argc, wchar_t **argv) {
   const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-save");
   const std::wstring tempFile = folder + L"recorder~temp~music.temp";
   const std::wstring saved = folder + L"take.wav";
-  const std::wstring traceFile = folder + L"save-steps.txt";
-  SetEnvironmentVariableW(L"TARVELLO_SAVE_TRACE", traceFile.c_str());
   tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
   HWND window = program.WaitForWindow(L"TForm1");
   if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
@@ -221,13 +232,13 @@ int wmain(int argc, wchar_t **argv) {
       return Fail("no name field in the save dialog");
     }
     SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
+    HWND panel = tarvello::testing::FindControl(window, "pansave");
     const auto pressed = Clock::now();
-    const ULONGLONG pressedAt = SystemTime();
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    HWND result = WaitForAnyOf(program, {L"File saved", L"File error", L"Device error"}, 10min);
-    const double saveSeconds = SecondsSince(pressed);
-    const ULONGLONG visibleAt = SystemTime();
+    const SaveSteps steps = WatchSave(program, dialog, panel, saved, pressed, 10min);
+    const double saveSeconds = steps.resultShown;
+    HWND result = steps.result;
     if (result == nullptr) {
       return Fail("no result dialog");
     }
@@ -239,8 +250,7 @@ int wmain(int argc, wchar_t **argv) {
       return 1;
     }
     const long long savedBytes = FileSize(saved);
-    std::printf("NOTE save: take %d steps after Save was pressed: %s\n", take,
-                SaveSteps(traceFile, pressedAt, visibleAt).c_str());
+    std::printf("NOTE save: take %d steps after Save was pressed: %s\n", take, StepsLine(steps).c_str());
     std::printf("NOTE save: take %d saved as %lld bytes (%.1f MiB, about %.1f s of sound)\n", take,
                 savedBytes, static_cast<double>(savedBytes) / (1024.0 * 1024.0),
                 static_cast<double>(savedBytes) / 176400.0);
