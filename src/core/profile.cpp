@@ -25,4 +25,16 @@ ProfileEncoding ProfileEncodingOf(std::string_view firstBytes) {
   return firstBytes.starts_with(kUtf8Mark) ? ProfileEncoding::Utf8 : ProfileEncoding::Ansi;
 }
 
+bool MustBecomeUnicode(ProfileEncoding encoding, TextReach reach) {
+  switch (encoding) {
+  case ProfileEncoding::Utf16Le:
+    return false;
+  case ProfileEncoding::Utf8:
+    return reach != TextReach::Ascii;
+  case ProfileEncoding::Ansi:
+    break;
+  }
+  return reach == TextReach::BeyondAnsiCodePage;
+}
+
 } // namespace tarvello

@@ -40,6 +40,18 @@ bool IsAsciiText(std::string_view text);
 // byte-order mark, a UTF-8 one, or none (the ANSI code page).
 enum class ProfileEncoding { Utf16Le, Utf8, Ansi };
 ProfileEncoding ProfileEncodingOf(std::string_view firstBytes);
+// How far the texts to be written reach: ASCII alone, letters that the ANSI
+// code page holds (as "R\u00E9cords" in Western code pages), or letters beyond it.
+enum class TextReach { Ascii, AnsiCodePage, BeyondAnsiCodePage };
+
+// Whether a profile file must first become UTF-16LE (with its mark) for texts
+// of `reach` to be stored in it and read back as written. The list file is
+// shared with programs that read it through the ANSI functions, so this is
+// rare: an ANSI file changes only for letters its code page cannot hold, a
+// UTF-16 file never; a UTF-8 one, which the profile functions of some systems
+// take for ANSI, for anything beyond ASCII.
+bool MustBecomeUnicode(ProfileEncoding encoding, TextReach reach);
+
 inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 

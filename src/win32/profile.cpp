@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 namespace tarvello::win32 {
@@ -54,15 +55,41 @@ std::wstring Decode(const std::string &bytes, UINT codePage) {
   return text;
 }
 
+// How far `texts` reach beyond ASCII, as the ANSI code page sees them.
+TextReach ReachOf(std::initializer_list<const std::string *> texts) {
+  TextReach reach = TextReach::Ascii;
+  for (const std::string *text : texts) {
+    if (IsAsciiText(*text)) {
+      continue;
+    }
+    reach = TextReach::AnsiCodePage;
+    if (GetACP() == CP_UTF8) {
+      continue; // every letter has its bytes
+    }
+    const std::wstring wide = Widen(*text);
+    BOOL replaced = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, &replaced);
+    if (size <= 0 || replaced) {
+      return TextReach::BeyondAnsiCodePage;
+    }
+  }
+  return reach;
+}
+
 // Letters outside the ANSI code page come back from an ANSI profile file as
 // "?": before such text is written, the file becomes UTF-16LE with its mark,
 // which the profile functions keep and which their ANSI versions read too.
-// False, with the system's error, when the file cannot be rewritten.
-bool MakeUnicodeProfile(const std::string &path) {
+// Nothing changes when the file can hold the text as it is. False, with the
+// system's error, when the file cannot be rewritten.
+bool PrepareProfileFor(const std::string &path, TextReach reach) {
+  if (reach == TextReach::Ascii) {
+    return true;
+  }
   const std::wstring widePath = Widen(path);
   const std::string bytes = ReadWholeFile(widePath).value_or("");
   const ProfileEncoding encoding = ProfileEncodingOf(bytes);
-  if (encoding == ProfileEncoding::Utf16Le) {
+  if (!MustBecomeUnicode(encoding, reach)) {
     return true;
   }
   const std::wstring text = encoding == ProfileEncoding::Utf8
@@ -103,9 +130,9 @@ std::string Win32ProfileStore::ReadString(const std::string &file, const std::st
 
 void Win32ProfileStore::WriteString(const std::string &file, const std::string &section,
                                     const std::string &key, const std::string &value) {
-  const bool unicode = !IsAsciiText(section) || !IsAsciiText(key) || !IsAsciiText(value);
+  const TextReach reach = ReachOf({&section, &key, &value});
   const WriteResult result = ProgramFileStore().Write(FullProfilePath(file), [&](const std::string &target) {
-    if (unicode && !MakeUnicodeProfile(target)) {
+    if (!PrepareProfileFor(target, reach)) {
       return FailedWrite(target);
     }
     if (!WritePrivateProfileStringW(Widen(section).c_str(), Widen(key).c_str(), Widen(value).c_str(),

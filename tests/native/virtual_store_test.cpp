@@ -162,6 +162,24 @@ TEST(ProfileEncodingOf, FollowsTheByteOrderMark) {
   EXPECT_EQ(ProfileEncodingOf(""), ProfileEncoding::Ansi);
 }
 
+TEST(MustBecomeUnicode, OnlyForLettersTheFileCannotHold) {
+  using enum ProfileEncoding;
+  using enum TextReach;
+  const struct {
+    ProfileEncoding encoding;
+    TextReach reach;
+    bool convert;
+  } cases[] = {
+      {Ansi, Ascii, false},    {Ansi, AnsiCodePage, false},    {Ansi, BeyondAnsiCodePage, true},
+      {Utf16Le, Ascii, false}, {Utf16Le, AnsiCodePage, false}, {Utf16Le, BeyondAnsiCodePage, false},
+      {Utf8, Ascii, false},    {Utf8, AnsiCodePage, true},     {Utf8, BeyondAnsiCodePage, true},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(MustBecomeUnicode(c.encoding, c.reach), c.convert)
+        << static_cast<int>(c.encoding) << " " << static_cast<int>(c.reach);
+  }
+}
+
 TEST(IsAsciiText, AnyByteAbove127IsNot) {
   EXPECT_TRUE(IsAsciiText(R"(C:\Program Files\X\ ~!)"));
   EXPECT_TRUE(IsAsciiText(""));

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace tarvello::testing {
 namespace {
 
@@ -94,6 +97,58 @@ TEST_F(UnicodeFolder, ASecondStartFromTheSameFolderWritesNothingAndAnsiReadersSt
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "Hint"), "Records sound from mic, line, or Internal");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "ListApplication"), "1");
   EXPECT_EQ(AnsiRead(list, "Software.Tarvello", "LastRun"), secondRun);
+}
+
+// The text in the ANSI code page's bytes; nothing when the code page cannot hold it.
+std::optional<std::string> InAnsiCodePage(const std::wstring &text) {
+  BOOL replaced = FALSE;
+  char bytes[1024] = {};
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, bytes, sizeof bytes,
+                                       nullptr, &replaced);
+  if (size <= 0 || replaced) {
+    return std::nullopt;
+  }
+  return std::string(bytes);
+}
+
+// The file's lines, each with its line end, as stored.
+std::vector<std::string> StoredLines(const std::string &bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = bytes.find('\n', at);
+    const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(at, next - at));
+    at = next;
+  }
+  return lines;
+}
+
+TEST_F(UnicodeFolder, AFolderTheAnsiCodePageHoldsKeepsTheListInItAndOtherLinesAsTheyWere) {
+  // "R\u00E9cords": a Western letter that the ANSI code page holds.
+  const std::wstring name = L"R\x00E9"
+                            L"cords";
+  ASSERT_TRUE(InAnsiCodePage(name).has_value())
+      << "the ANSI code page here (" << GetACP() << ") has no \u00E9";
+  const std::string other = "[Software]\r\nOther=\r\n[AllSoftware]\r\nOther=\r\n[Software.Other]\r\n"
+                            "Version=4.5\r\nFilePath=C:\\Program Files\\Other\\\r\nLastRun=01/02/2025\r\n";
+  WriteWholeFile(ProductListPath(), other);
+  const std::wstring folder = MakeTestFolder(name);
+  StartAndClose(InstallProgramCopy(folder));
+
+  const std::string bytes = ReadWholeFile(ProductListPath());
+  EXPECT_FALSE(bytes.starts_with("\xFF\xFE")) << "the list became UTF-16";
+  EXPECT_FALSE(ReadWholeFile(folder + L"Tarvello.qo").starts_with("\xFF\xFE")) << "the marker became UTF-16";
+  // The folder is stored in the code page's own bytes, as the maker's ANSI programs read it.
+  EXPECT_EQ(AnsiRead(ProductListPath(), "Software.Tarvello", "FilePath"), InAnsiCodePage(folder));
+  // Every line of the other product is still there, byte for byte and in its order.
+  const std::vector<std::string> before = StoredLines(other);
+  const std::vector<std::string> after = StoredLines(bytes);
+  auto found = after.begin();
+  for (const std::string &line : before) {
+    found = std::find(found, after.end(), line);
+    ASSERT_NE(found, after.end()) << "lost or moved: " << line << "in:\n" << bytes;
+    ++found;
+  }
 }
 
 TEST_F(UnicodeFolder, AnAsciiFolderLeavesTheListInTheAnsiCodePage) {
