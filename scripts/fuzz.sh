@@ -20,7 +20,7 @@ if [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(wave_header product_list install_marker unfinished_saves settings_text)
+[ ${#targets[@]} -gt 0 ] || targets=(wave_header install_marker unfinished_saves settings_text)
 
 scripts/build.sh fuzz >/dev/null
 mkdir -p build/fuzz/findings build/fuzz/logs

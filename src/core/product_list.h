@@ -7,7 +7,6 @@
 #include "core/profile.h"
 
 #include <string>
-#include <string_view>
 
 namespace tarvello {
 
@@ -50,23 +49,13 @@ struct ProductListContext {
 // list file is opened to the users.
 void RegisterProduct(const ProductEntry &product, const ProductListContext &context);
 
-// The list file's text without the product's entries, for when the product is
-// removed from the machine: its key under "Software", "HiddenSoftware" and
-// "AllSoftware" and its section "Software." followed by its name. Names are
-// compared as the profile functions compare them (ASCII letters in either
-// case, spaces around them ignored). Every other line stays byte for byte; a
-// listing section that held only this product's key goes too. Text without the
-// product comes back unchanged.
-std::string WithoutProduct(std::string_view listText, std::string_view name);
-
-// The list file's bytes without the product, in the file's own encoding: as
-// WithoutProduct for ANSI and UTF-8; a UTF-16LE file (with its mark) keeps every
-// unit of the other lines as it was, unpaired surrogates and an odd last byte too.
-std::string ListWithoutProduct(std::string_view fileBytes, std::string_view name);
-
-// Whether the file's bytes hold nothing but spaces, tabs and line ends (after a
-// byte-order mark, in UTF-8, UTF-16LE or the ANSI code page): a list with no
-// product left in it. Anything else, a NUL or half a UTF-16 unit too, is kept.
-bool IsBlankList(std::string_view listText);
+// Takes the product out of the list file `file` when it is removed from the
+// machine: its key under "Software" and its own section "Software." followed
+// by its name, which point at a folder that is gone. Its keys under
+// "HiddenSoftware" and "AllSoftware" stay, as every entry there does: other
+// programs read them as the machine's history. Through the profile functions,
+// so the file stays in their form and encoding. Raises when the file cannot be
+// written.
+void UnregisterProduct(ProfileStore &profile, const std::string &file, const std::string &name);
 
 } // namespace tarvello

@@ -19,6 +19,11 @@ public:
   // system refuses the write.
   virtual void WriteString(const std::string &file, const std::string &section, const std::string &key,
                            const std::string &value) = 0;
+  // Take one key, or a section with all its keys, out of `file`; nothing when
+  // it is not there. They act on the file named, never on a user's copy of it.
+  // Raise as WriteString does.
+  virtual void RemoveKey(const std::string &file, const std::string &section, const std::string &key) = 0;
+  virtual void RemoveSection(const std::string &file, const std::string &section) = 0;
 };
 
 // The profile writer's error text: "Unable to write to " and the file as given.

@@ -6,11 +6,12 @@
 #include "win32/unicode.h"
 #include "win32/virtual_store.h"
 
-#include "win32/handles.h"
+#include "core/errors.h"
 
 #include <windows.h>
 
-#include <stdexcept>
+#include <optional>
+#include <vector>
 
 namespace tarvello::win32 {
 
@@ -46,26 +47,6 @@ template <typename Format> std::string Formatted(Format format) {
   return Narrow(text);
 }
 
-std::runtime_error FileError(const char *what, const std::wstring &path) {
-  return std::runtime_error(std::string(what) + " " + Narrow(path) + " (error " +
-                            std::to_string(GetLastError()) + ")");
-}
-
-std::string ReadBytes(const UniqueFile &file, const std::wstring &path) {
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  for (;;) {
-    if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr)) {
-      throw FileError("cannot read", path);
-    }
-    if (read == 0) {
-      return bytes;
-    }
-    bytes.append(buffer, read);
-  }
-}
-
 } // namespace
 
 LocalDateTime Win32RegionalClock::Now() {
@@ -98,50 +79,27 @@ void RegisterProduct(const std::string &name, const std::string &version, const 
                                                         SystemProfile(), clock, ProgramMarker(), files});
 }
 
-namespace {
-
-void UnregisterProductIn(const std::wstring &path, const std::string &name) {
-  std::string bytes;
-  std::string rest;
-  {
-    // No one else writes the list while it is read and rewritten.
-    const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-      if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND) {
-        return; // no list: nothing to take out
-      }
-      throw FileError("cannot open", path);
-    }
-    bytes = ReadBytes(file, path);
-    rest = ListWithoutProduct(bytes, name);
-    if (rest == bytes) {
-      return;
-    }
-    if (!IsBlankList(rest)) {
-      DWORD written = 0;
-      if (SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-          !WriteFile(file.Get(), rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-          written != rest.size() || !SetEndOfFile(file.Get())) {
-        throw FileError("cannot write", path);
-      }
-      return;
-    }
-  }
-  // Nothing but this product was listed: the file goes.
-  if (!DeleteFileW(path.c_str())) {
-    throw FileError("cannot remove", path);
-  }
-}
-
-} // namespace
-
 void UnregisterProduct(const std::string &name) {
   const std::string list = Paths().windowsDir + kProductListFile;
-  UnregisterProductIn(Widen(list), name);
-  // The running user's own copy, kept when the Windows folder refused their writes.
+  // The list in the Windows folder, and the running user's own copy, kept when
+  // the Windows folder refused their writes: each is tried, whatever the other did.
+  std::vector<std::string> files{list};
   if (const auto copy = ProgramFileStore().CopyOf(list)) {
-    UnregisterProductIn(Widen(*copy), name);
+    files.push_back(*copy);
+  }
+  std::optional<std::string> failure;
+  for (const std::string &file : files) {
+    if (GetFileAttributesW(Widen(file).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      continue; // no list there: nothing to take out, and none is made
+    }
+    try {
+      tarvello::UnregisterProduct(SystemProfile(), file, name);
+    } catch (const std::exception &error) {
+      failure = error.what();
+    }
+  }
+  if (failure) {
+    throw EIniFileException(*failure);
   }
 }
 

@@ -21,10 +21,11 @@ public:
 void RegisterProduct(const std::string &name, const std::string &version, const std::string &hint,
                      bool acceptUsername, bool acceptPassword, bool acceptFilename, bool listApplication);
 
-// Takes the product's entries out of the list file in the Windows folder, and
-// out of the running user's VirtualStore copy of it when there is one, leaving
-// every other product's as they are; removes a file when nothing else was in
-// it. Raises when a file cannot be read or written.
+// Takes the product out of the list file in the Windows folder and out of the
+// running user's VirtualStore copy of it, when there is one (core's
+// UnregisterProduct: its "Software" key and its own section); a file that is
+// not there stays absent. Raises when a file cannot be written, after trying
+// the other.
 void UnregisterProduct(const std::string &name);
 
 } // namespace tarvello::win32

@@ -146,6 +146,28 @@ void Win32ProfileStore::WriteString(const std::string &file, const std::string &
   }
 }
 
+namespace {
+
+// Removes a key (or, with none, a section) from exactly this file.
+void Remove(const std::string &file, const std::string &section, const std::string *key) {
+  const std::string path = FullProfilePath(file);
+  if (!WritePrivateProfileStringW(Widen(section).c_str(), key != nullptr ? Widen(*key).c_str() : nullptr,
+                                  nullptr, Widen(path).c_str())) {
+    throw EIniFileException(UnableToWriteMessage(file));
+  }
+}
+
+} // namespace
+
+void Win32ProfileStore::RemoveKey(const std::string &file, const std::string &section,
+                                  const std::string &key) {
+  Remove(file, section, &key);
+}
+
+void Win32ProfileStore::RemoveSection(const std::string &file, const std::string &section) {
+  Remove(file, section, nullptr);
+}
+
 Win32ProfileStore &SystemProfile() {
   static Win32ProfileStore store;
   return store;

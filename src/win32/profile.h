@@ -13,6 +13,8 @@ public:
   // Raises EIniFileException("Unable to write to " + file) when the system refuses.
   void WriteString(const std::string &file, const std::string &section, const std::string &key,
                    const std::string &value) override;
+  void RemoveKey(const std::string &file, const std::string &section, const std::string &key) override;
+  void RemoveSection(const std::string &file, const std::string &section) override;
 };
 
 // The one store the program uses.

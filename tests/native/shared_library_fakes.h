@@ -40,14 +40,23 @@ public:
 
   void WriteString(const std::string &file, const std::string &section, const std::string &key,
                    const std::string &value) override {
-    if (const auto limit = writesAllowed.find(file); limit != writesAllowed.end()) {
-      if (limit->second == 0) {
-        throw EIniFileException(UnableToWriteMessage(file));
-      }
-      --limit->second;
-    }
+    CountWrite(file);
     journal_.push_back(WriteEntry(file, section, key, value));
     values_[{file, section, key}] = value;
+  }
+
+  void RemoveKey(const std::string &file, const std::string &section, const std::string &key) override {
+    CountWrite(file);
+    journal_.push_back("remove " + file + " [" + section + "] " + key);
+    values_.erase({file, section, key});
+  }
+
+  void RemoveSection(const std::string &file, const std::string &section) override {
+    CountWrite(file);
+    journal_.push_back("remove " + file + " [" + section + "]");
+    std::erase_if(values_, [&](const auto &entry) {
+      return std::get<0>(entry.first) == file && std::get<1>(entry.first) == section;
+    });
   }
 
   void Set(const std::string &file, const std::string &section, const std::string &key,
@@ -64,6 +73,15 @@ public:
   std::map<std::string, int> writesAllowed;
 
 private:
+  void CountWrite(const std::string &file) {
+    if (const auto limit = writesAllowed.find(file); limit != writesAllowed.end()) {
+      if (limit->second == 0) {
+        throw EIniFileException(UnableToWriteMessage(file));
+      }
+      --limit->second;
+    }
+  }
+
   Journal &journal_;
   std::map<std::tuple<std::string, std::string, std::string>, std::string> values_;
 };

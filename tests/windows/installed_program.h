@@ -218,8 +218,23 @@ inline void RecordWithInstalledProgramAndLeaveACrashBehind(const InstalledPlaces
   ASSERT_TRUE(Exists(places.recording));
 }
 
-// After a removal: nothing of Tarvello's, and the other product's entries as they were.
-inline void ExpectNothingLeft(const InstalledPlaces &places, const std::string &listBefore) {
+// The same list once Tarvello has run and has been removed again: its folder
+// and its place under "Software" are gone, while "AllSoftware" keeps it, as the
+// history that other programs read; the other product's lines are as they were.
+inline const std::string kOtherProductListAfterRemoval = "[Software]\r\n"
+                                                         "Zemrant=\r\n"
+                                                         "[AllSoftware]\r\n"
+                                                         "Zemrant=\r\n"
+                                                         "Tarvello=\r\n"
+                                                         "[Software.Zemrant]\r\n"
+                                                         "Version=2.0\r\n"
+                                                         "Hint=Keeps notes\r\n"
+                                                         "FilePath=C:\\Program Files\\Zemrant\\\r\n"
+                                                         "LastRun=01/02/2025 10:11:12\r\n";
+
+// After a removal: nothing of Tarvello's but its place in the list's history,
+// and the other product's entries as they were.
+inline void ExpectNothingLeft(const InstalledPlaces &places, const std::string &listAfter) {
   EXPECT_FALSE(Exists(places.exe));
   EXPECT_FALSE(Exists(places.marker));
   EXPECT_FALSE(Exists(places.recording));
@@ -227,12 +242,7 @@ inline void ExpectNothingLeft(const InstalledPlaces &places, const std::string &
   EXPECT_FALSE(Exists(places.shortcut)) << win32::Narrow(places.shortcut);
   EXPECT_FALSE(Exists(places.userShortcut)) << win32::Narrow(places.userShortcut);
   EXPECT_TRUE(TarvelloEntries().empty()) << "an entry among the installed programs is left";
-  const std::string listAfter = ReadWholeFile(ProductListPath());
-  EXPECT_EQ(listAfter, listBefore) << "the shared product list after the removal";
-  for (const IniLine &line : Lines(ProductListPath())) {
-    EXPECT_TRUE(line.section != "Software.Tarvello" && line.key != "Tarvello")
-        << line.section << " " << line.key;
-  }
+  EXPECT_EQ(ReadWholeFile(ProductListPath()), listAfter) << "the shared product list after the removal";
   // The user's settings stay, as with any program removed from Windows.
   EXPECT_TRUE(OpenSettings()) << "the settings under HKEY_CURRENT_USER are gone";
 }

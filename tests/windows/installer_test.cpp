@@ -1,8 +1,9 @@
 // The release installer, as a user meets it: a silent install into Program
 // Files with a Start-menu shortcut and an entry among the installed programs,
 // the installed program recording and closing, a crash leaving its recording
-// file, and a silent uninstall that leaves nothing of Tarvello behind, while
-// another product's entries in the maker's shared list stay as they were.
+// file, and a silent uninstall that leaves nothing of Tarvello behind but its
+// name in the maker's shared list's history, while another product's entries
+// there stay as they were.
 #include "installed_program.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   if (Exists(places.folder)) {
     EXPECT_TRUE(RemoveDirectoryW(places.folder.c_str())) << "left in the program folder after uninstalling";
   }
-  testing::ExpectNothingLeft(places, testing::kOtherProductList);
+  testing::ExpectNothingLeft(places, testing::kOtherProductListAfterRemoval);
 }
 
 } // namespace

@@ -1,15 +1,21 @@
 // The Windows Installer package, as an administrator deploys it: a silent
 // per-machine install with msiexec, the installed program recording and
 // closing, a crash leaving its recording file, and a silent removal that
-// leaves nothing of Tarvello behind while another product's entries in the
-// maker's shared list stay as they were; and a newer version's package
+// leaves nothing of Tarvello behind but its name in the maker's shared list's
+// history, also in the removing user's own copy of the list, while another
+// product's entries there stay as they were; and a newer version's package
 // replacing the installed one.
 #include "installed_program.h"
 
 #include <gtest/gtest.h>
 
 #include <msi.h>
+#include <msidefs.h>
 #include <msiquery.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace tarvello {
 namespace {
@@ -69,6 +75,46 @@ std::optional<std::uint64_t> PackagedProgramSize(const std::wstring &package) {
   return static_cast<std::uint64_t>(MsiRecordGetInteger(record.Get(), 1));
 }
 
+// How the package runs "Tarvello.exe /unregister" at removal: for each such
+// action, whether it runs as the removing user (impersonated) rather than as
+// the system. Only deferred actions (in the script) are listed.
+std::vector<bool> UnregisterRunsAsUser(const std::wstring &package) {
+  std::vector<bool> runs;
+  MSIHANDLE handle = 0;
+  if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, &handle) != ERROR_SUCCESS) {
+    return runs;
+  }
+  const UniqueMsi database(handle);
+  if (MsiDatabaseOpenViewW(database.Get(),
+                           L"SELECT `Type` FROM `CustomAction` WHERE `Source` = 'TarvelloExe' AND "
+                           L"`Target` = '/unregister'",
+                           &handle) != ERROR_SUCCESS) {
+    return runs;
+  }
+  const UniqueMsi view(handle);
+  if (MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS) {
+    return runs;
+  }
+  while (MsiViewFetch(view.Get(), &handle) == ERROR_SUCCESS) {
+    const UniqueMsi record(handle);
+    const int type = MsiRecordGetInteger(record.Get(), 1);
+    if ((type & msidbCustomActionTypeInScript) != 0) {
+      runs.push_back((type & msidbCustomActionTypeNoImpersonate) == 0);
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs;
+}
+
+// The running user's VirtualStore copy of the product list, where the entries
+// of a user whom the Windows folder refuses are kept.
+std::wstring UsersCopyOfTheList() {
+  wchar_t data[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"LOCALAPPDATA", data, MAX_PATH);
+  const std::wstring list = testing::ProductListPath();
+  return std::wstring(data) + L"\\VirtualStore" + list.substr(list.find(L':') + 1);
+}
+
 bool ShortcutExists(const testing::InstalledPlaces &places) {
   return Exists(places.shortcut) || Exists(places.userShortcut);
 }
@@ -93,6 +139,7 @@ protected:
     DeleteFileW(places.shortcut.c_str());
     DeleteFileW(places.userShortcut.c_str());
     DeleteFileW(testing::ProductListPath().c_str());
+    DeleteFileW(UsersCopyOfTheList().c_str());
   }
 
   const std::wstring package = testing::UnixToWindowsPath(TARVELLO_MSI_UNIX);
@@ -125,9 +172,27 @@ TEST_F(Msi, InstallsRunsAndIsRemovedWithoutATrace) {
   EXPECT_EQ(PackagedProgramSize(package), testing::FileSize(places.exe));
 
   testing::RecordWithInstalledProgramAndLeaveACrashBehind(places);
+  // The removing user's own copy of the list, as a run refused by the Windows folder left it.
+  const std::wstring copy = UsersCopyOfTheList();
+  ASSERT_TRUE(SHCreateDirectoryExW(nullptr, copy.substr(0, copy.rfind(L'\\')).c_str(), nullptr) ==
+                  ERROR_SUCCESS ||
+              GetLastError() == ERROR_ALREADY_EXISTS);
+  testing::WriteWholeFile(
+      copy, "[Software]\r\nZemrant=\r\nTarvello=\r\n[AllSoftware]\r\nZemrant=\r\n"
+            "Tarvello=\r\n[Software.Zemrant]\r\nVersion=2.0\r\nHint=Keeps notes\r\n"
+            "FilePath=C:\\Program Files\\Zemrant\\\r\nLastRun=01/02/2025 10:11:12\r\n"
+            "[Software.Tarvello]\r\nVersion=1.2.3\r\nFilePath=C:\\Program Files\\Tarvello\\\r\n");
 
   ASSERT_EQ(Msiexec(L"/x", package), 0u);
-  testing::ExpectNothingLeft(places, testing::kOtherProductList);
+  testing::ExpectNothingLeft(places, testing::kOtherProductListAfterRemoval);
+  EXPECT_EQ(testing::ReadWholeFile(copy), testing::kOtherProductListAfterRemoval)
+      << "the removing user's copy of the list";
+}
+
+TEST_F(Msi, RemovalRunsTheProgramsOwnCleanUpAsTheSystemAndAsTheRemovingUser) {
+  // Under Wine both runs see the same user's folders, so the copy above is
+  // reached either way: the package itself shows that the user's run is there.
+  EXPECT_EQ(UnregisterRunsAsUser(package), (std::vector<bool>{false, true}));
 }
 
 TEST_F(Msi, ANewerVersionReplacesTheInstalledOne) {
@@ -153,7 +218,7 @@ TEST_F(Msi, ANewerVersionReplacesTheInstalledOne) {
   EXPECT_TRUE(ShortcutExists(places));
 
   ASSERT_EQ(Msiexec(L"/x", nextPackage), 0u);
-  testing::ExpectNothingLeft(places, testing::kOtherProductList);
+  testing::ExpectNothingLeft(places, testing::kOtherProductListAfterRemoval);
 }
 
 } // namespace
