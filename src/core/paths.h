@@ -1,6 +1,7 @@
 #pragma once
 // Path rules of the program folder values: trailing backslashes, long names.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,18 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 // The text without the spaces and tabs around it, as the profile functions and
 // the command line read it.
 std::string_view TrimBlanks(std::string_view text);
+
+// The path in at most `maxCharacters` characters (UTF-8, a character never
+// split): unchanged when it fits, else its start (the drive or share and the
+// first folder, as far as they fit) and its end joined by "...", cut at a
+// backslash where one falls within the end, so that the last folders show whole.
+std::string ShortenedInTheMiddle(std::string_view path, std::size_t maxCharacters);
+
+// `before` + `path` + `after` in at most `maxCharacters` characters: the path
+// is shortened in the middle, so that what comes after it (the cause of a
+// failure) is never cut.
+std::string WithPathFitted(std::string_view before, std::string_view path, std::string_view after,
+                           std::size_t maxCharacters);
 
 inline constexpr std::string_view kTempRecordingName = "recorder~temp~music.temp";
 

@@ -113,3 +113,62 @@ TEST(AsciiCase, FoldsOnlyTheLettersAToZ) {
 
 } // namespace
 } // namespace tarvello
+
+namespace tarvello {
+namespace {
+
+std::size_t Characters(const std::string &text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+TEST(ShortenedInTheMiddle, KeepsBothEndsWithinTheLimit) {
+  const struct {
+    std::string path;
+    std::size_t limit;
+    std::string expected;
+  } cases[] = {
+      {"C:\\Music\\", 9, "C:\\Music\\"},
+      {"C:\\Users\\someone\\Music\\Recordings\\Tarvello\\", 30, "C:\\Users\\...\\Tarvello\\"},
+      {"C:\\Users\\someone\\Music\\Recordings\\Tarvello\\", 40,
+       "C:\\Users\\...\\Music\\Recordings\\Tarvello\\"},
+      // A first folder longer than a third of the room is cut too.
+      {"C:\\averyveryverylongfirstfolder\\b\\c\\", 21, "C:\\ave...\\b\\c\\"},
+      // A last folder longer than the end's room: its end, cut within it.
+      {"C:\\a\\abcdefghijklmnopqrstuvwxyz\\", 16, "C:\\a...stuvwxyz\\"},
+      {"C:\\abcdef\\", 3, "C:\\"},
+  };
+  for (const auto &c : cases) {
+    const std::string shortened = ShortenedInTheMiddle(c.path, c.limit);
+    EXPECT_EQ(shortened, c.expected) << c.path << " in " << c.limit;
+    EXPECT_LE(Characters(shortened), c.limit) << c.path;
+  }
+}
+
+TEST(ShortenedInTheMiddle, CountsCharactersAndNeverSplitsOne) {
+  // Greek folder names: two bytes a letter.
+  std::string path = "C:\\";
+  for (int i = 0; i < 40; ++i) {
+    path += "\xCE\x97\xCF\x87\\";
+  }
+  const std::string shortened = ShortenedInTheMiddle(path, 25);
+  EXPECT_EQ(Characters(shortened), 25u) << shortened;
+  EXPECT_TRUE(shortened.starts_with("C:\\\xCE\x97\xCF\x87\\...")) << shortened;
+  EXPECT_TRUE(shortened.ends_with("\\\xCE\x97\xCF\x87\\")) << shortened;
+}
+
+TEST(WithPathFitted, TheTextAfterThePathIsNeverCut) {
+  const std::string before = "Tarvello cannot write its recording file in the folder ";
+  const std::string after =
+      "\nThere is not enough space on the disk.\nNothing can be recorded until this is put right.";
+  const std::string folder = "C:\\" + std::string(300, 'x') + "\\Recordings\\";
+  const std::string text = WithPathFitted(before, folder, after, 256);
+  EXPECT_LE(Characters(text), 256u);
+  EXPECT_TRUE(text.starts_with(before + "C:\\x")) << text;
+  EXPECT_TRUE(text.ends_with("...\\Recordings\\" + after)) << text;
+  // A short folder stays whole.
+  EXPECT_EQ(WithPathFitted(before, "C:\\Music\\", after, 256), before + "C:\\Music\\" + after);
+}
+
+} // namespace
+} // namespace tarvello

@@ -26,6 +26,14 @@ constexpr char kFoundText[] = "A recording from an earlier run was found.\nDo yo
 
 void Note(const take::FileResult &failure) { diag::Note(failure.doing, failure.code, failure.cause); }
 
+// The recording file cannot be written in `folder`, for `cause`: a long folder
+// is shortened in its middle, so that the cause always shows in the box.
+std::string RecordingFileProblemText(const std::string &folder, const std::string &cause) {
+  return WithPathFitted("Tarvello cannot write its recording file in the folder ", folder,
+                        "\n" + cause + "\nNothing can be recorded until this is put right.",
+                        win32::kBoxTextLimit);
+}
+
 // A warning box; `note` writes it into the log too, when nothing else did.
 void Tell(std::string_view caption, std::string_view text, bool note = true) {
   if (note) {
@@ -122,16 +130,18 @@ bool TakeKeeper::ExtractResourceToFile(const std::string &name, const std::strin
     return written.ok; // written, or the rules keep the file (nothing failed)
   }
   Note(written);
-  // A file that could not be made is noted in the install marker, never shown;
-  // one whose bytes could not be written (a full disk) is told plainly at start.
-  if (atStart_ && written.madeNotWritten) {
-    // Nothing else is told at start: the window shows with Record alone.
-    Tell(kTemplateCaption,
-         "Tarvello cannot write its recording file in the folder " + FolderPart(owner_.Path()) + "\n" +
-             written.cause + "\nNothing can be recorded until this is put right.",
-         false);
+  const std::string text = RecordingFileProblemText(FolderPart(owner_.Path()), written.cause);
+  if (!atStart_) {
+    // The press that asked for a fresh file ends here, with the real cause in
+    // its one report; nothing could be recorded into what is there.
+    throw Error(text);
   }
-  // Later, the device that cannot be opened on the file says so (Record).
+  // At start, a file that could not be made is noted in the install marker
+  // only; one whose bytes could not be written (a full disk) is told plainly,
+  // and the window shows with Record alone.
+  if (written.madeNotWritten) {
+    Tell(kTemplateCaption, text, false);
+  }
   return false;
 }
 

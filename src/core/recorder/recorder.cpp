@@ -47,32 +47,35 @@ Recorder::Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas
     : device_(device), window_(window), canvas_(canvas), templates_(templates), notices_(notices),
       tempRecordingFile_(std::move(tempRecordingFile)) {}
 
-std::string_view RunEndText(RunEnd end, bool recording) {
+std::string RunEndText(RunEnd end, bool recording, bool keptSound) {
   if (!recording) {
     return end == RunEnd::ReadFailed ? "The playback stopped because the recording file could not be read."
                                      : "The playback stopped because the sound output failed.";
   }
+  std::string_view cause = "the sound input failed";
   switch (end) {
   case RunEnd::FileFull:
-    return "The recording stopped because the recording file has reached the largest size a wave file "
-           "can have. What was recorded up to then is kept and can be played and saved.";
+    cause = "the recording file has reached the largest size a wave file can have";
+    break;
   case RunEnd::DiskFull:
-    return "The recording stopped because the disk is full. What was recorded up to then is kept and can "
-           "be played and saved.";
+    cause = "the disk is full";
+    break;
   case RunEnd::WriteFailed:
   case RunEnd::ReadFailed:
-    return "The recording stopped because the recording file could not be written. What was recorded up "
-           "to then is kept and can be played and saved.";
+    cause = "the recording file could not be written";
+    break;
   case RunEnd::InputStopped:
-    return "The recording stopped because the sound input stopped delivering sound. What was recorded up "
-           "to then is kept and can be played and saved.";
+    cause = "the sound input stopped delivering sound";
+    break;
   case RunEnd::None:
   case RunEnd::Completed:
   case RunEnd::DeviceFailed:
     break;
   }
-  return "The recording stopped because the sound input failed. What was recorded up to then is kept and "
-         "can be played and saved.";
+  // Only what is really there is promised.
+  return "The recording stopped because " + std::string(cause) + "." +
+         (keptSound ? " What was recorded up to then is kept and can be played and saved."
+                    : " Nothing was recorded.");
 }
 
 void Recorder::StartUp() {
@@ -220,9 +223,9 @@ void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
     if (device_.HoldsSound()) {
       window_.SetSaveEnabled(true);
     }
-    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true));
+    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true, device_.HoldsSound()));
   } else if (outcome == NotifyOutcome::Failure) {
-    window_.ShowProblem(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false));
+    window_.ShowProblem(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false, false));
   }
 }
 

@@ -118,8 +118,9 @@ inline constexpr std::string_view kFileInUseText =
     "try again.";
 inline constexpr std::string_view kStoppedCaption = "Recording stopped";
 inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
-// Why a recording or playback that the device ended by itself stopped.
-std::string_view RunEndText(RunEnd end, bool recording);
+// Why a recording or playback that the device ended by itself stopped, and,
+// for a recording, whether anything of it was kept.
+std::string RunEndText(RunEnd end, bool recording, bool keptSound);
 
 class Recorder final : public BarPressHandler {
 public:

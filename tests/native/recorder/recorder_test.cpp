@@ -1310,3 +1310,19 @@ TEST(Display, ShowRecordSettingsWritesTheFourLabels) {
 
 } // namespace
 } // namespace tarvello
+
+namespace tarvello {
+namespace {
+
+TEST(RunEndText, ARecordingStoppedByTheDevicePromisesOnlyWhatWasKept) {
+  const std::string kept = RunEndText(RunEnd::DiskFull, true, true);
+  EXPECT_EQ(kept, "The recording stopped because the disk is full. What was recorded up to then is kept and "
+                  "can be played and saved.");
+  EXPECT_EQ(RunEndText(RunEnd::DiskFull, true, false),
+            "The recording stopped because the disk is full. Nothing was recorded.");
+  EXPECT_EQ(RunEndText(RunEnd::ReadFailed, false, false),
+            "The playback stopped because the recording file could not be read.");
+}
+
+} // namespace
+} // namespace tarvello
