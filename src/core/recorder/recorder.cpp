@@ -239,10 +239,12 @@ bool Recorder::MayOpenVolumeControl() {
 }
 
 BarButtons Recorder::IdleButtons() const {
-  // A device that could not be opened again may still have an unsaved take in
-  // its file: Play tries the file again.
-  const bool take = device_.IsOpen() ? device_.HoldsSound() : window_.SaveEnabled();
-  return {.play = take, .record = true};
+  // At rest an open device offers Play and Record, whatever the file holds: a
+  // take of nothing plays to its end at once. A device that could not be
+  // opened again offers Play only for an unsaved take still in its file: Play
+  // tries the file again.
+  const bool play = device_.IsOpen() || window_.SaveEnabled();
+  return {.play = play, .record = true};
 }
 
 void Recorder::StopRecorder() {

@@ -282,8 +282,10 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
       EXPECT_TRUE(rig.window.save);
       EXPECT_EQ(rig.window.bar, kIdleButtons);
     } else {
-      // The fresh template has replaced it: no Play on nothing.
-      EXPECT_FALSE(rig.window.bar.play);
+      // The fresh template has replaced it: nothing to save; at rest Play is
+      // offered all the same, and plays nothing.
+      EXPECT_FALSE(rig.window.save);
+      EXPECT_EQ(rig.window.bar, kIdleButtons);
     }
   }
 }

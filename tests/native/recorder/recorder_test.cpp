@@ -782,22 +782,38 @@ TEST(StateTable, RecordingEndedByTheDeviceKeepsWhatItRecorded) {
     rig.EndsByItself(NotifyOutcome::Failure, RunEnd::DeviceFailed);
     EXPECT_EQ(rig.TakeLog(), Log{"device posts failure"}) << recorded; // the bar's StartRecording asked
     rig.Pump();
-    // A take with sound is playable and savable; an empty one is neither.
+    // A take with sound is savable; an empty one is not. Both are offered to play.
     Log expected = kStopRecorder;
-    if (recorded == 0) {
-      *std::find(expected.begin(), expected.end(), "bar Play Record") = "bar Record";
-    } else {
+    if (recorded != 0) {
       expected.push_back("btnsave on");
     }
     expected.push_back("problem Recording stopped");
     EXPECT_EQ(rig.log, expected) << recorded;
     EXPECT_EQ(rig.State(),
-              std::string("STOPPED red/black bar ") + (recorded == 0 ? "Record" : "Play Record") +
-                  " save=" + (recorded == 0 ? "0" : "1") +
+              std::string("STOPPED red/black bar Play Record save=") + (recorded == 0 ? "0" : "1") +
                   " prop=1 timer=0 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 "
                   "atStart=1")
         << recorded;
   }
+}
+
+TEST(StateTable, PlayingATakeOfNothingEndsAtOnceWithItsNotification) {
+  Rig rig;
+  rig.sound.recorded = 0;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  ASSERT_NE(rig.State().find("bar Play Record"), std::string::npos) << "Play is offered at rest";
+  rig.log.clear();
+  rig.Click(BarButton::Play);
+  // Nothing to play: the bar's own Play is told at once that it has ended.
+  ASSERT_EQ(rig.Queued(), std::vector<NotifyOutcome>{NotifyOutcome::Successful});
+  rig.Pump();
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+  EXPECT_TRUE(std::none_of(rig.log.begin(), rig.log.end(),
+                           [](const std::string &line) { return line.starts_with("problem"); }));
 }
 
 TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
