@@ -1,6 +1,6 @@
 // The volume button of the real program: the volume control of older systems
-// first, the later one when that is missing, and a warning when there is
-// neither. Wine has neither; the tests place a stand-in program under either
+// first, the later one when that is missing; when there is neither, nothing is
+// shown and the log says why. Wine has neither; the tests place a stand-in program under either
 // name in the system folder and take it away again afterwards.
 #include "support/tarvello.h"
 
@@ -69,7 +69,7 @@ private:
 struct VolumeCase {
   const char *name;
   std::vector<std::wstring> placed;
-  const wchar_t *opened; // nullptr: none, a warning instead
+  const wchar_t *opened; // nullptr: none, and nothing shown
 };
 
 void PrintTo(const VolumeCase &c, std::ostream *out) { *out << c.name; }
@@ -80,6 +80,9 @@ protected:
     testing::ResetSettings();
     marker = testing::MakeTestFolder(testing::FolderForThisTest(L"volume-marker")) + L"\\opened.txt";
     SetEnvironmentVariableW(L"TARVELLO_TEST_VOLUME_MARKER", marker.c_str());
+    wchar_t data[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"LOCALAPPDATA", data, MAX_PATH);
+    log = std::wstring(data) + L"\\Tarvello\\Tarvello.log";
   }
   void TearDown() override {
     SetEnvironmentVariableW(L"TARVELLO_TEST_VOLUME_MARKER", nullptr);
@@ -101,9 +104,10 @@ protected:
   }
 
   std::wstring marker;
+  std::wstring log; // the program's diagnostic log
 };
 
-TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
+TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrShowsNothing) {
   const VolumeCase &c = GetParam();
   std::vector<std::unique_ptr<PlacedProgram>> placed;
   for (const std::wstring &name : c.placed) {
@@ -111,6 +115,7 @@ TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
   }
   Tarvello session{{.folder = testing::FolderForThisTest(L"volume"), .resetSettings = false}};
   session.Start();
+  const std::string logBefore = testing::ReadWholeFile(log);
   testing::Click(session.Control("SpeedButton2"));
 
   if (c.opened != nullptr) {
@@ -123,12 +128,11 @@ TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
     session.Settle();
     EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
   } else {
-    HWND box = session.Dialog(L"Volume control");
-    ASSERT_NE(box, nullptr) << "no warning";
-    EXPECT_EQ(testing::ClassName(box), L"#32770");
-    EXPECT_EQ(testing::MessageBoxText(box), L"No volume control program was found on this computer.");
-    testing::AnswerMessageBox(box, IDOK);
-    ASSERT_TRUE(session.WaitClosed(box));
+    ASSERT_TRUE(session.WaitFor("the log to say why nothing opened", [&] {
+      return testing::ReadWholeFile(log).find("Opening the volume control", logBefore.size()) !=
+             std::string::npos;
+    })) << testing::ReadWholeFile(log);
+    // The note is written after the last try to open: by then a box would show.
     session.Settle();
     EXPECT_EQ(session.OtherVisibleWindows(), std::vector<std::wstring>{});
     EXPECT_EQ(GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES) << "something was opened";
@@ -137,7 +141,7 @@ TEST_P(VolumeButton, OpensTheFirstVolumeControlFoundOrWarns) {
 }
 
 const VolumeCase kVolumeCases[] = {
-    {"NeitherGivesAWarning", {}, nullptr},
+    {"NeitherShowsNothingAndIsLogged", {}, nullptr},
     {"TheLaterOneWhenTheOlderIsMissing", {L"sndvol.exe"}, L"sndvol.exe"},
     {"TheOlderOneFirst", {L"sndvol32.exe", L"sndvol.exe"}, L"sndvol32.exe"},
 };

@@ -38,8 +38,10 @@ void TForm1::SpeedButton2Click() {
       return;
     }
   }
-  diag::Note("Opening the volume control", 0, "No volume control program was found on this computer.");
-  win32::WarningBox("Volume control", "No volume control program was found on this computer.");
+  // The system tells the user nothing either way; a missing volume control is
+  // the system's matter, so it goes into the log only.
+  diag::Note("Opening the volume control", 0,
+             "neither sndvol32.exe nor sndvol.exe could be opened in the system folder " + systemDir);
 }
 
 void TForm1::SpeedButton1Click() { aboutBox_.ShowModal(); }
