@@ -26,6 +26,10 @@ struct FaceChoice {
 
 FaceChoice g_choice;
 
+// A stand-in face may be this many pixels smaller than asked: one pixel keeps
+// the text as readable as the layout meant it; more would not.
+constexpr int kMostShrink = 1;
+
 // Whether the system has `face` itself rather than a substitute for it.
 bool FaceExists(HDC dc, const wchar_t *face) {
   const win32::UniqueGdi<HFONT> font(MakeFont(11, false, face, false));
@@ -72,7 +76,7 @@ SIZE TextExtent(HDC dc, HFONT font, const std::wstring &text, int width, bool wo
 
 void ChooseUiFace(const std::vector<LayoutText> &texts) {
   const win32::WindowDc screen(nullptr);
-  for (int shrink = 0; shrink <= 2; ++shrink) {
+  for (int shrink = 0; shrink <= kMostShrink; ++shrink) {
     for (const wchar_t *face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma",
                                 L"DejaVu Sans Condensed", L"Liberation Sans Narrow", L"Arial Narrow"}) {
       const FaceChoice choice{face, shrink};

@@ -100,7 +100,7 @@ struct LayoutText {
 };
 
 // Chooses what stands in for "MS Sans Serif": the first face of a short list of
-// sans-serif faces, at the asked size or else one or two pixels smaller, with
+// sans-serif faces, at the asked size or else one pixel smaller, with
 // which every text fits its box at the screen's DPI. Call it before the first window is made; when
 // nothing fits, "MS Sans Serif" is asked for as it is.
 void ChooseUiFace(const std::vector<LayoutText> &texts);
