@@ -1,5 +1,6 @@
-// A take left by an earlier run is given up only by an explicit No: Esc or the
-// close box on "Recording found" keep it as a take not yet saved.
+// A take is given up only by an explicit No: Esc or the close box on
+// "Recording found" keep an earlier run's take as a take not yet saved, and Esc
+// on "Save file" keeps the window and the take.
 #include "support/tarvello.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,12 @@ namespace tarvello::testing {
 namespace {
 
 using TakeQuestion = E2eTest;
+
+// Presses Esc on a box, as the keyboard does.
+void PressEsc(HWND box) {
+  PostAndSettle(box, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(box, WM_KEYUP, VK_ESCAPE, 0);
+}
 
 TEST_F(TakeQuestion, EscOrTheCloseBoxKeepsTheEarlierTakeForLater) {
   struct Case {
@@ -27,9 +34,10 @@ TEST_F(TakeQuestion, EscOrTheCloseBoxKeepsTheEarlierTakeForLater) {
     app.Start();
     HWND question = app.Dialog(L"Recording found");
     ASSERT_NE(question, nullptr) << "no question about the earlier take";
-    PostAndSettle(question, c.message, c.wParam, 0);
     if (c.message == WM_KEYDOWN) {
-      PostMessageW(question, WM_KEYUP, c.wParam, 0);
+      PressEsc(question);
+    } else {
+      PostAndSettle(question, c.message, c.wParam, 0);
     }
     ASSERT_TRUE(app.WaitClosed(question));
     ASSERT_TRUE(app.WaitForMain());
@@ -43,6 +51,34 @@ TEST_F(TakeQuestion, EscOrTheCloseBoxKeepsTheEarlierTakeForLater) {
     ASSERT_NO_FATAL_FAILURE(app.CloseGivingUpTheTake());
     EXPECT_FALSE(Exists(file)) << "the given-up take is still there";
   }
+}
+
+// A Yes/No box of Windows ignores Esc; Wine's closes on it with no answer, as a
+// box that cannot be shown gives none: neither gives the take up at closing.
+TEST_F(TakeQuestion, EscOnTheSaveQuestionAtClosingKeepsTheWindowAndTheTake) {
+  Tarvello &app = Prepare({.folder = L"save-question-esc", .recordNotice = false, .waitForWindow = false});
+  const std::wstring file = app.RecordingFile();
+  WriteCutShortTake(file, 1.0);
+  app.Start();
+  HWND found = app.Dialog(L"Recording found");
+  ASSERT_NE(found, nullptr) << "no question about the earlier take";
+  PressEsc(found);
+  ASSERT_TRUE(app.WaitClosed(found));
+  ASSERT_TRUE(app.WaitForMain());
+  ASSERT_TRUE(app.SaveEnabled());
+  const auto before = ReadWholeFile(file);
+
+  AskToClose(app.Main());
+  HWND question = app.Box(L"Save file");
+  ASSERT_NE(question, nullptr) << "no question about saving the take";
+  PressEsc(question);
+  ASSERT_TRUE(app.WaitClosed(question));
+  app.Settle();
+  EXPECT_TRUE(app.Running()) << "the window closed";
+  EXPECT_EQ(app.OtherVisibleWindows(), std::vector<std::wstring>{});
+  EXPECT_TRUE(app.SaveEnabled());
+  EXPECT_EQ(ReadWholeFile(file), before) << "the take changed";
+  ASSERT_NO_FATAL_FAILURE(app.CloseGivingUpTheTake());
 }
 
 } // namespace
