@@ -20,17 +20,6 @@ std::vector<std::string> TextLines(const std::wstring &path) {
   return lines;
 }
 
-std::string SystemText(DWORD code) {
-  wchar_t text[512] = {};
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
-                 nullptr);
-  std::string narrow = win32::Narrow(text);
-  while (!narrow.empty() && (narrow.back() == '\n' || narrow.back() == '\r' || narrow.back() == ' ')) {
-    narrow.pop_back();
-  }
-  return narrow;
-}
-
 class DiagLog : public E2eTest {
 protected:
   // The program started from here on gets its own LOCALAPPDATA.
@@ -67,7 +56,8 @@ TEST_F(DiagLog, AFailedSaveLeavesOneLineWithTheErrorsText) {
   app.ConfirmResult(L"File error");
   const auto lines = TextLines(log);
   ASSERT_EQ(lines.size(), 1u) << ReadWholeFile(log);
-  EXPECT_NE(lines[0].find(SystemText(ERROR_PATH_NOT_FOUND)), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(win32::Narrow(SystemErrorText(ERROR_PATH_NOT_FOUND))), std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[0].find("error 3:"), std::string::npos) << lines[0];
 }
 

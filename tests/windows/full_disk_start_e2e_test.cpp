@@ -24,18 +24,26 @@ void FillDisk(const std::wstring &folder) {
   }
 }
 
-std::wstring SystemText(DWORD code) {
-  wchar_t text[512] = {};
-  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
-                 nullptr);
-  std::wstring trimmed = text;
-  while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L'\r' || trimmed.back() == L' ')) {
-    trimmed.pop_back();
-  }
-  return trimmed;
-}
+class FullDiskStart : public E2eTest {
+protected:
+  void SetUp() override { ASSERT_FALSE(disk.empty()) << "no small disk (host_side.sh --small-disk)"; }
 
-using FullDiskStart = E2eTest;
+  // The built program copied into `folder` on the small disk, ready to start.
+  Tarvello &PrepareIn(const std::wstring &folder, bool waitForWindow) {
+    const std::wstring exe = folder + L"Tarvello.exe";
+    EXPECT_TRUE(CopyFileW(BuiltProgramPath().c_str(), exe.c_str(), FALSE));
+    return Prepare({.exe = exe, .recordNotice = false, .waitForWindow = waitForWindow});
+  }
+
+  // Fills the disk and starts the program: the text of its "Recording file" box, answered.
+  std::wstring StartOnTheFullDisk(Tarvello &app) {
+    FillDisk(disk);
+    app.Start();
+    return app.AnswerBox(L"Recording file");
+  }
+
+  const std::wstring disk = Host::SmallDisk();
+};
 
 // Record, on a disk where the recording file cannot be written: one report
 // that names the folder and the disk's real trouble, and the recorder at rest.
@@ -46,7 +54,7 @@ void ExpectRecordToTellTheFullDisk(Tarvello &app, const std::wstring &disk) {
                              << ::testing::PrintToString(app.OtherVisibleWindows());
   const std::wstring text = MessageBoxText(report);
   EXPECT_NE(text.find(disk), std::wstring::npos) << win32::Narrow(text);
-  EXPECT_NE(text.find(SystemText(ERROR_DISK_FULL)), std::wstring::npos) << win32::Narrow(text);
+  EXPECT_NE(text.find(SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos) << win32::Narrow(text);
   AnswerMessageBox(report, IDOK);
   ASSERT_TRUE(app.WaitClosed(report));
   app.Settle();
@@ -56,18 +64,11 @@ void ExpectRecordToTellTheFullDisk(Tarvello &app, const std::wstring &disk) {
 }
 
 TEST_F(FullDiskStart, AFullProgramDiskIsToldPlainlyAndTheWindowStaysUsable) {
-  const std::wstring disk = Host::SmallDisk();
-  ASSERT_FALSE(disk.empty()) << "no small disk (host_side.sh --small-disk)";
-  const std::wstring exe = disk + L"Tarvello.exe";
-  ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), exe.c_str(), FALSE));
-  Tarvello &app = Prepare({.exe = exe, .recordNotice = false, .waitForWindow = false});
-  ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
-
-  app.Start();
-  const std::wstring text = app.AnswerBox(L"Recording file");
+  Tarvello &app = PrepareIn(disk, false);
+  const std::wstring text = StartOnTheFullDisk(app);
   ASSERT_NE(text, L"<no box>") << "nothing plain was said about the full disk";
   EXPECT_NE(text.find(disk), std::wstring::npos) << win32::Narrow(text);
-  EXPECT_NE(text.find(SystemText(ERROR_DISK_FULL)), std::wstring::npos) << win32::Narrow(text);
+  EXPECT_NE(text.find(SystemErrorText(ERROR_DISK_FULL)), std::wstring::npos) << win32::Narrow(text);
   ASSERT_TRUE(app.WaitForMain());
   for (HWND other : app.TopLevelWindows()) {
     if (other != app.Main() && IsWindowVisible(other)) {
@@ -84,8 +85,6 @@ TEST_F(FullDiskStart, AFullProgramDiskIsToldPlainlyAndTheWindowStaysUsable) {
 // A program folder so long that its name and the cause do not both fit the
 // box's 256 characters: the folder is shortened in its middle, the cause stays.
 TEST_F(FullDiskStart, ALongFolderIsShortenedInItsMiddleAndTheCauseStays) {
-  const std::wstring disk = Host::SmallDisk();
-  ASSERT_FALSE(disk.empty()) << "no small disk (host_side.sh --small-disk)";
   const std::wstring lastFolder = L"the last folder of them all";
   std::wstring folder = disk;
   for (int depth = 0; depth < 4; ++depth) {
@@ -95,16 +94,11 @@ TEST_F(FullDiskStart, ALongFolderIsShortenedInItsMiddleAndTheCauseStays) {
   folder += lastFolder + L"\\";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << win32::Narrow(folder);
   ASSERT_GT(folder.size(), 200u);
-  const std::wstring exe = folder + L"Tarvello.exe";
-  ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), exe.c_str(), FALSE));
-  Tarvello &app = Prepare({.exe = exe, .recordNotice = false, .waitForWindow = false});
-  ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
-
-  app.Start();
-  const std::wstring text = app.AnswerBox(L"Recording file");
+  Tarvello &app = PrepareIn(folder, false);
+  const std::wstring text = StartOnTheFullDisk(app);
   ASSERT_NE(text, L"<no box>") << "nothing was said about the full disk";
   const std::wstring cause =
-      L"\n" + SystemText(ERROR_DISK_FULL) + L"\nNothing can be recorded until this is put right.";
+      L"\n" + SystemErrorText(ERROR_DISK_FULL) + L"\nNothing can be recorded until this is put right.";
   EXPECT_LE(text.size(), 256u);
   EXPECT_TRUE(text.ends_with(cause)) << win32::Narrow(text);
   EXPECT_TRUE(text.starts_with(L"Tarvello cannot write its recording file in the folder " + disk))
@@ -120,11 +114,8 @@ TEST_F(FullDiskStart, ALongFolderIsShortenedInItsMiddleAndTheCauseStays) {
 // room the old one leaves, and the recording stops at its first writes: one
 // box says the disk is full, and promises only what was kept.
 TEST_F(FullDiskStart, RecordOnADiskThatFilledUpAfterTheStartSaysTheDiskIsFull) {
-  const std::wstring disk = Host::SmallDisk();
-  ASSERT_FALSE(disk.empty()) << "no small disk (host_side.sh --small-disk)";
-  const std::wstring exe = disk + L"Tarvello.exe";
-  ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), exe.c_str(), FALSE));
-  Tarvello &app = Start({.exe = exe, .recordNotice = false});
+  Tarvello &app = PrepareIn(disk, true);
+  app.Start();
   ASSERT_EQ(app.BarButtons(), kBarEnabledRecord);
   ASSERT_NO_FATAL_FAILURE(FillDisk(disk));
 

@@ -101,8 +101,14 @@ TEST_F(Recovery, AFileHeldByAnotherProgramLeavesTheBarUsableAndTheTakeToSave) {
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held) << "cannot hold the recording file";
     ClickBar(app.Bar(), Bar::Record);
-    // The standard error report: a system box with the application's title.
-    EXPECT_EQ(app.AnswerBox(L"Tarvello"), L"No MCI device open.") << "the failed record was not reported";
+    // The standard error report, a system box with the application's title,
+    // says why: the file cannot be written where it is.
+    const std::wstring report = app.AnswerBox(L"Tarvello");
+    EXPECT_NE(report.find(L"cannot write its recording file in the folder " + app.Folder()),
+              std::wstring::npos)
+        << win32::Narrow(report);
+    EXPECT_NE(report.find(SystemErrorText(ERROR_SHARING_VIOLATION)), std::wstring::npos)
+        << win32::Narrow(report);
     EXPECT_TRUE(app.StatusBecomes(L"STOPPED"));
     EXPECT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord)) << "the bar offers nothing to do next";
     EXPECT_TRUE(app.SaveEnabled()) << "the take still in the file cannot be saved";

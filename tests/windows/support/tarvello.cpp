@@ -61,6 +61,17 @@ std::vector<std::wstring> FolderEntries(const std::wstring &folder) {
   return names;
 }
 
+std::wstring SystemErrorText(DWORD code) {
+  wchar_t text[512] = {};
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, 512,
+                 nullptr);
+  std::wstring trimmed = text;
+  while (!trimmed.empty() && (trimmed.back() == L'\n' || trimmed.back() == L'\r' || trimmed.back() == L' ')) {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
 std::wstring FolderForThisTest(const std::wstring &prefix) {
   const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::wstring name = prefix + L"-" + win32::Widen(info->name());

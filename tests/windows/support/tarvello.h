@@ -61,6 +61,9 @@ void WriteWholeFile(const std::wstring &path, const std::string &bytes);
 std::vector<std::wstring> FolderEntries(const std::wstring &folder);
 // A name for the running test's own folder: prefix-TestName, '/' made '-'.
 std::wstring FolderForThisTest(const std::wstring &prefix);
+// The system's text for an error code, without its line end: what the
+// program's messages and log lines quote.
+std::wstring SystemErrorText(DWORD code);
 
 // An ini file's key lines as stored on disk, to check what the profile
 // functions wrote without going through them.
