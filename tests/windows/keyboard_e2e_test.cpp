@@ -345,16 +345,17 @@ TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
                           [](const MenuItem &item) {
                             return item.text.starts_with(L"&Close") || item.text.starts_with(L"Close");
                           }));
-  // The greyed Save is no command: the volume warning, next, is the only box.
+  // The greyed Save is no command, and with no volume control in this system
+  // folder the volume item shows nothing: the properties, next, are the only window.
   ASSERT_NO_FATAL_FAILURE(Choose(0));
   ASSERT_NO_FATAL_FAILURE(CloseMenu());
-
-  // No sound control in this system folder: the button warns.
   OpenSystemMenu();
   ASSERT_NO_FATAL_FAILURE(Choose(2));
-  HWND warning = OnlyDialog(L"Volume control");
-  ASSERT_NE(warning, nullptr);
-  ASSERT_NO_FATAL_FAILURE(CloseWith(warning, VK_RETURN));
+  OpenSystemMenu();
+  ASSERT_NO_FATAL_FAILURE(Choose(1));
+  HWND first = OnlyDialog(L"Recording properties");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseWith(first, VK_ESCAPE));
 
   ASSERT_NO_FATAL_FAILURE(RecordWithBarKeys());
   EXPECT_EQ(CommandItems(OpenSystemMenu()), Expected(true, true));
