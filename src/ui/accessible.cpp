@@ -330,4 +330,8 @@ void NotifyStateChange(HWND window, int part) {
   NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, part);
 }
 
+void NotifyNameChange(HWND window) {
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+}
+
 } // namespace tarvello::ui

@@ -65,5 +65,7 @@ private:
 // Tells screen readers that `part` of `window`'s client object changed.
 void NotifyFocus(HWND window, int part);
 void NotifyStateChange(HWND window, int part);
+// Tells screen readers that the control's name (a label's text) changed.
+void NotifyNameChange(HWND window);
 
 } // namespace tarvello::ui

@@ -21,6 +21,10 @@ inline constexpr UINT kGetHint = WM_APP + 0x003;
 // Other processes cannot read a window's menu under Wine.
 inline constexpr UINT kGetSystemMenuText = WM_APP + 0x004;
 inline constexpr UINT kGetSystemMenuState = WM_APP + 0x005;
+// The same for the items of the system menu's "Record from" submenu, as it
+// was last opened.
+inline constexpr UINT kGetInputMenuText = WM_APP + 0x006;
+inline constexpr UINT kGetInputMenuState = WM_APP + 0x007;
 
 // A label's text colour and background, as COLORREF.
 inline constexpr UINT kGetTextColour = WM_APP + 0x101;

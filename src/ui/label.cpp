@@ -5,6 +5,7 @@
 #include "ui/form.h"
 #include "win32/unicode.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 namespace tarvello::ui {
@@ -69,6 +70,16 @@ void Label::SetCaption(const std::string &caption) {
     const SIZE fitted = FittedSize(text);
     SetWindowPos(Handle(), nullptr, 0, 0, fitted.cx, fitted.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (announced_) {
+    NotifyNameChange(Handle());
+  }
+}
+
+AccessiblePart Label::DescribePart(int) const {
+  AccessiblePart part{.name = win32::Widen(Caption()), .role = ROLE_SYSTEM_STATICTEXT};
+  part.state = STATE_SYSTEM_READONLY | (IsWindowVisible(Handle()) != FALSE ? 0 : STATE_SYSTEM_INVISIBLE);
+  GetClientRect(Handle(), &part.bounds);
+  return part;
 }
 
 std::string Label::Caption() const {

@@ -19,7 +19,7 @@ struct FontSpec {
 // A text on a background of its own colour; fixed size, or sized to fit its text.
 // A plain label lets the mouse through to what lies beneath; one given an OnClick
 // takes the mouse, shows the hand pointer and runs OnClick on a release over it.
-class Label final : public CustomControl {
+class Label final : public CustomControl, private AccessibleSource {
 public:
   struct Style {
     COLORREF textColour = GetSysColor(COLOR_WINDOWTEXT);
@@ -41,19 +41,25 @@ public:
 
   std::function<void()> OnClick;
   void ApplyDpi(UINT dpi) override;
+  // A label that shows a state: screen readers read it as text, its caption
+  // its name, and hear when the caption changes.
+  void SetAnnounced(bool announced) { announced_ = announced; }
 
 protected:
   [[nodiscard]] Bounds DeviceBounds(UINT dpi) const override;
   void Paint(HDC dc, const RECT &client) override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
+  AccessibleSource *Accessible() override { return announced_ ? this : nullptr; }
 
 private:
+  [[nodiscard]] AccessiblePart DescribePart(int part) const override;
   // The room `text` takes in the label's font: its width, and the font's height.
   [[nodiscard]] SIZE FittedSize(const std::wstring &text) const;
   bool HandleMouse(UINT message, LPARAM lParam, LRESULT &result);
   void MakeFont(UINT dpi);
   Style style_;
   bool pressed_ = false;
+  bool announced_ = false;
   const std::wstring *creatingText_ = nullptr; // the text while the window is made
   win32::UniqueGdi<HFONT> font_;
 };

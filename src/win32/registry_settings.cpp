@@ -77,6 +77,23 @@ public:
     }
   }
 
+  // A section or value already missing is what was asked for.
+  void Remove(std::string_view section, std::string_view name) override {
+    HKEY raw = nullptr;
+    if (const LONG opened = RegOpenKeyExW(key_.Get(), Widen(section).c_str(), 0, KEY_SET_VALUE, &raw);
+        opened != ERROR_SUCCESS) {
+      if (opened == ERROR_FILE_NOT_FOUND) {
+        return;
+      }
+      throw settings::SetDataError(name);
+    }
+    const UniqueKey sectionKey(raw);
+    const LONG result = RegDeleteValueW(sectionKey.Get(), Widen(name).c_str());
+    if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
+      throw settings::SetDataError(name);
+    }
+  }
+
 private:
   UniqueKey key_;
 };

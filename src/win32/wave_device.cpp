@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -109,8 +111,8 @@ std::uint32_t BufferBytes(const wave::PcmFormat &f) {
 struct InputApi {
   using Handle = HWAVEIN;
   static unsigned ErrorCode(MMRESULT r) { return wave::InputErrorCode(r); }
-  static MMRESULT Open(Handle *h, const WAVEFORMATEX *f, HANDLE event) {
-    return waveInOpen(h, WAVE_MAPPER, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+  static MMRESULT Open(Handle *h, UINT device, const WAVEFORMATEX *f, HANDLE event) {
+    return waveInOpen(h, device, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
   }
   static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveInPrepareHeader(h, b, sizeof(WAVEHDR)); }
   static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveInUnprepareHeader(h, b, sizeof(WAVEHDR)); }
@@ -126,8 +128,8 @@ struct InputApi {
 struct OutputApi {
   using Handle = HWAVEOUT;
   static unsigned ErrorCode(MMRESULT r) { return wave::OutputErrorCode(r); }
-  static MMRESULT Open(Handle *h, const WAVEFORMATEX *f, HANDLE event) {
-    return waveOutOpen(h, WAVE_MAPPER, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+  static MMRESULT Open(Handle *h, UINT device, const WAVEFORMATEX *f, HANDLE event) {
+    return waveOutOpen(h, device, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
   }
   static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveOutPrepareHeader(h, b, sizeof(WAVEHDR)); }
   static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveOutUnprepareHeader(h, b, sizeof(WAVEHDR)); }
@@ -141,13 +143,14 @@ struct OutputApi {
   static constexpr const char *kName = "sound output";
 };
 
-// Opens the device on the format, signalling `event` whenever a buffer is done,
-// and prepares the buffers; closing returns every buffer and releases the device.
+// Opens the device (the system's choice unless told) on the format, signalling
+// `event` whenever a buffer is done, and prepares the buffers; closing returns
+// every buffer and releases the device.
 template <typename Api> class SoundStream {
 public:
-  SoundStream(const wave::PcmFormat &format, HANDLE event) {
+  SoundStream(const wave::PcmFormat &format, HANDLE event, UINT device = WAVE_MAPPER) {
     const WAVEFORMATEX wf = ToWaveFormat(format);
-    if (const MMRESULT r = Api::Open(&handle_, &wf, event); r != MMSYSERR_NOERROR) {
+    if (const MMRESULT r = Api::Open(&handle_, device, &wf, event); r != MMSYSERR_NOERROR) {
       handle_ = nullptr;
       throw WaveDeviceFailure(Api::ErrorCode(r));
     }
@@ -261,11 +264,18 @@ using Roused = BufferSignal::Roused;
 // Streams the captured sound into the element file, buffer by buffer, and keeps
 // the header's sizes up with it, so that the file is a valid WAVE file of what
 // has been captured even when the program is killed.
+//
+// A pause stops the input and leaves it open, with its buffers queued: the
+// sound taken before the pause is written as it comes back, and on resume the
+// input fills the same buffers on from where it stopped, so that nothing is
+// lost, repeated or padded at the join. The UI thread pauses and resumes; the
+// run's thread reads only the two atomics below.
 class Capture {
 public:
-  Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity)
+  Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
+          UINT device)
       : file_(std::move(file)), layout_(layout), startByte_(startByte), blockAlign_(layout.format.blockAlign),
-        capacity_(capacity), input_(std::in_place, layout.format, signal_.Event()) {
+        capacity_(capacity), input_(std::in_place, layout.format, signal_.Event(), device) {
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
@@ -280,16 +290,54 @@ public:
   Capture &operator=(const Capture &) = delete;
   void Wake() const noexcept { signal_.Ring(); }
 
+  // On the UI thread, while the run goes.
+  // A run that has ended by itself has closed its input already: its
+  // notification, on its way, ends the recording.
+  void Pause() noexcept {
+    const std::scoped_lock lock(inputGoing_);
+    paused_ = true;
+    if (!input_) {
+      return;
+    }
+    if (const MMRESULT r = waveInStop(input_->Handle()); r != MMSYSERR_NOERROR) {
+      diag::Note("Pausing the sound input", r, InputApi::Text(r));
+    }
+    signal_.Ring(); // the thread waits without a limit from now on
+  }
+  void Resume() {
+    const std::scoped_lock lock(inputGoing_);
+    ++resumes_;
+    if (input_) {
+      if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
+        throw WaveDeviceFailure(wave::InputErrorCode(r));
+      }
+    }
+    paused_ = false;
+    signal_.Ring();
+  }
+
   // On the run's thread.
   wave::RunResult operator()(const std::stop_token &stop) {
     std::optional<NotifyOutcome> end;
     ULONGLONG headerWritten = GetTickCount64();
     bool anyBuffer = false;
+    unsigned resumesSeen = 0;
     while (!end) {
-      const Roused wake =
-          signal_.Wait(stop, anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
+      // A paused input sends nothing, and a resumed one may take as long to
+      // start again as a new one.
+      const bool paused = paused_;
+      if (const unsigned resumes = resumes_; resumes != resumesSeen) {
+        resumesSeen = resumes;
+        anyBuffer = false;
+      }
+      const Roused wake = signal_.Wait(stop, paused      ? INFINITE
+                                             : anyBuffer ? wave::kNextBufferMilliseconds
+                                                         : wave::kFirstBufferMilliseconds);
       if (wake == Roused::Stop) {
         break;
+      }
+      if (wake == Roused::TimedOut && (paused_ || resumes_ != resumesSeen)) {
+        continue; // paused, or resumed, while the wait went on
       }
       if (wake == Roused::TimedOut) {
         // The input has gone quiet without a word: what came is kept.
@@ -311,7 +359,8 @@ public:
           break;
         }
       }
-      if (!end && GetTickCount64() - headerWritten >= wave::kHeaderUpdateMilliseconds) {
+      // Paused, the file is complete up to the pause at once.
+      if (!end && (paused_ || GetTickCount64() - headerWritten >= wave::kHeaderUpdateMilliseconds)) {
         if (!UpdateHeader()) {
           end = Fail(RunEnd::WriteFailed);
         }
@@ -326,7 +375,10 @@ public:
         end = NotifyOutcome::Failure;
       }
     }
-    input_.reset();
+    {
+      const std::scoped_lock lock(inputGoing_);
+      input_.reset();
+    }
     UpdateHeader();
     file_.Reset();
     return {.bytes = written_, .end = reason_, .endedByItself = end};
@@ -390,6 +442,11 @@ private:
   std::uint32_t written_ = 0;
   std::size_t next_ = 0;
   RunEnd reason_ = RunEnd::None;
+  std::atomic<bool> paused_{false};
+  std::atomic<unsigned> resumes_{0};
+  // Held while the UI thread pauses or resumes the input, and while the run's
+  // thread closes it; nothing else writes input_ while the run goes.
+  std::mutex inputGoing_;
   BufferSignal signal_;                        // before the stream that sets it
   std::optional<SoundStream<InputApi>> input_; // last: closed before the rest goes
 };
@@ -501,7 +558,7 @@ public:
       throw WaveDeviceFailure(mci::kFileWrite);
     }
     return std::make_unique<wave::ThreadRun<Capture>>(std::move(ended), std::move(file), layout, startByte,
-                                                      capacity);
+                                                      capacity, input_ ? *input_ : WAVE_MAPPER);
   }
 
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
@@ -523,6 +580,8 @@ public:
       CopyTake(path, layout, dataBytes, target);
     }
   }
+
+  void SelectInput(std::optional<unsigned> input) override { input_ = input; }
 
   std::string ErrorText(unsigned code) override {
     std::array<wchar_t, MAXERRORLENGTH> text{};
@@ -594,12 +653,26 @@ private:
       throw;
     }
   }
+
+  std::optional<unsigned> input_;
 };
 
 } // namespace
 
 bool WinmmWaveDevice::HasInput() const { return waveInGetNumDevs() > 0; }
 bool WinmmWaveDevice::HasOutput() const { return waveOutGetNumDevs() > 0; }
+
+std::vector<std::string> WinmmWaveDevice::InputNames() const {
+  std::vector<std::string> names;
+  const UINT count = waveInGetNumDevs();
+  for (UINT device = 0; device < count; ++device) {
+    WAVEINCAPSW caps{};
+    // A device that does not answer keeps its place, so that the places stay the system's numbers.
+    names.push_back(waveInGetDevCapsW(device, &caps, sizeof(caps)) == MMSYSERR_NOERROR ? Narrow(caps.szPname)
+                                                                                       : std::string());
+  }
+  return names;
+}
 
 bool KeepSoundInFile(const std::string &path) {
   UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

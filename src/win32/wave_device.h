@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tarvello::win32 {
 
@@ -30,6 +32,8 @@ public:
 
   [[nodiscard]] bool HasInput() const override;
   [[nodiscard]] bool HasOutput() const override;
+  // Each input's name as the system gives it (WAVEINCAPS), by its number.
+  [[nodiscard]] std::vector<std::string> InputNames() const override;
 
 private:
   using OwnerSlot = std::shared_ptr<std::atomic<HWND>>;

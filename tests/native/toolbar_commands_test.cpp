@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tarvello {
 namespace {
@@ -71,6 +73,107 @@ TEST(ToolbarCommands, SystemMenuIdsStayClearOfTheSystemsAndComeBack) {
        {0xF060u /* SC_CLOSE */, 0xF020u /* SC_MINIMIZE */, 0xF100u /* SC_KEYMENU */, 0u}) {
     EXPECT_EQ(CommandForSystemMenuId(systems), std::nullopt) << std::hex << systems;
   }
+}
+
+TEST(RecorderCommands, ThePauseKeyAloneIsPauseAndNoToolbarCommand) {
+  EXPECT_EQ(RecorderCommandForKey({Key::Pause, false, false, false}), RecorderCommand::Pause);
+  for (const KeyChord chord :
+       {KeyChord{Key::Pause, true, false, false}, // Ctrl+Pause is Break
+        KeyChord{Key::Pause, false, true, false}, KeyChord{Key::Pause, false, false, true},
+        KeyChord{Key::S, false, false, false}, KeyChord{Key::Other, false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(chord.key) << " ctrl " << chord.ctrl
+                                      << " alt " << chord.alt << " shift " << chord.shift);
+    EXPECT_EQ(RecorderCommandForKey(chord), std::nullopt);
+  }
+  EXPECT_EQ(CommandForKey({Key::Pause, false, false, false}), std::nullopt);
+}
+
+TEST(RecorderCommands, EachActsOnlyWhereItCan) {
+  using A = RecorderActivity;
+  struct Case {
+    RecorderActivity activity;
+    bool pause;
+    bool recordFrom;
+  };
+  const Case cases[] = {
+      {A::AtRest, false, true},
+      {A::Recording, true, false},
+      {A::Paused, true, false},
+      {A::Playing, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.activity));
+    EXPECT_EQ(CanAct(RecorderCommand::Pause, c.activity), c.pause);
+    EXPECT_EQ(CanAct(RecorderCommand::RecordFrom, c.activity), c.recordFrom);
+  }
+}
+
+TEST(RecorderCommands, ThePauseItemSaysWhatItWillDo) {
+  EXPECT_EQ(PauseMenuText(false), "Pause recording\tPause");
+  EXPECT_EQ(PauseMenuText(true), "Resume recording\tPause");
+}
+
+TEST(RecorderCommands, MenuIdsAreTheirOwnAndStayClearOfTheSystems) {
+  std::set<unsigned> ids;
+  for (const Command command : kToolbarCommands) {
+    ids.insert(SystemMenuId(command));
+  }
+  const auto check = [&](unsigned id) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(ids.insert(id).second) << "two items share an id";
+    EXPECT_EQ(id & 0xF, 0u) << "the system uses the low four bits";
+    EXPECT_LT(id, 0xF000u) << "the system's own commands";
+    EXPECT_EQ(CommandForSystemMenuId(id), std::nullopt) << "taken for a toolbar command";
+  };
+  for (const RecorderCommand command : kRecorderCommands) {
+    const unsigned id = SystemMenuId(command);
+    check(id);
+    EXPECT_EQ(RecorderCommandForSystemMenuId(id | 0xF), command);
+    EXPECT_EQ(InputMenuItemForId(id), std::nullopt);
+  }
+  for (std::size_t item = 0; item < kMaxInputMenuItems; ++item) {
+    const unsigned id = InputMenuId(item);
+    check(id);
+    EXPECT_EQ(InputMenuItemForId(id), item);
+    EXPECT_EQ(RecorderCommandForSystemMenuId(id), std::nullopt);
+  }
+  for (const Command command : kToolbarCommands) {
+    EXPECT_EQ(RecorderCommandForSystemMenuId(SystemMenuId(command)), std::nullopt);
+    EXPECT_EQ(InputMenuItemForId(SystemMenuId(command)), std::nullopt);
+  }
+  EXPECT_EQ(InputMenuItemForId(0xF060u /* SC_CLOSE */), std::nullopt);
+}
+
+TEST(RecorderCommands, TheInputMenuChecksTheInputARecordingWouldUse) {
+  const std::vector<std::string> inputs{"PulseAudio", "Monitor of Null Output", "Monitor of Second"};
+  struct Case {
+    std::string chosen;
+    std::size_t checked;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"Monitor of Second", 3},
+      {"PulseAudio", 1},
+      {"Monitor of Gone", 0},   // missing: the default is what records
+      {"monitor of second", 0}, // names are the system's, exactly
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const auto items = InputMenuItems(inputs, c.chosen);
+    ASSERT_EQ(items.size(), inputs.size() + 1);
+    EXPECT_EQ(items[0].text, "Default device");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) {
+        EXPECT_EQ(items[i].text, inputs[i - 1]);
+      }
+      EXPECT_EQ(items[i].checked, i == c.checked) << i;
+    }
+  }
+  // Two inputs of one name: the first is the one a recording finds.
+  const auto twins = InputMenuItems({"Mic", "Mic"}, "Mic");
+  EXPECT_TRUE(twins[1].checked);
+  EXPECT_FALSE(twins[2].checked);
+  EXPECT_EQ(InputMenuItems(std::vector<std::string>(500, "x"), "").size(), kMaxInputMenuItems);
 }
 
 } // namespace

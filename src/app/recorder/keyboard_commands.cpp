@@ -19,6 +19,8 @@ CommandKey KeyOf(WPARAM virtualKey) {
     return CommandKey::F1;
   case VK_RETURN:
     return CommandKey::Enter;
+  case VK_PAUSE:
+    return CommandKey::Pause;
   default:
     return CommandKey::Other;
   }
@@ -28,6 +30,25 @@ CommandKey KeyOf(WPARAM virtualKey) {
 bool Held(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
 constexpr LPARAM kRepeatBit = LPARAM{1} << 30;
+
+// The recorder's items stand below the toolbar's and their separator, so that
+// the toolbar's keep their places; another separator parts them from the system's.
+constexpr UINT kPausePosition = kToolbarCommands.size() + 1;
+constexpr UINT kRecordFromPosition = kPausePosition + 1;
+
+UINT Greyed(bool canAct) { return canAct ? MF_ENABLED : MF_GRAYED; }
+
+// What tests ask of a menu: an item's text as a new global atom (0 for a
+// separator or no item), and its GetMenuState flags (-1 for no item).
+LRESULT MenuTextAtom(HMENU menu, UINT position) {
+  wchar_t text[256] = {};
+  const int length = menu != nullptr ? GetMenuStringW(menu, position, text, 256, MF_BYPOSITION) : 0;
+  return length > 0 ? GlobalAddAtomW(text) : 0;
+}
+LRESULT MenuItemState(HMENU menu, UINT position) {
+  return menu != nullptr ? static_cast<LRESULT>(static_cast<int>(GetMenuState(menu, position, MF_BYPOSITION)))
+                         : -1;
+}
 
 } // namespace
 
@@ -54,15 +75,21 @@ bool KeyboardCommands::TakeKey(const MSG &message) {
   if (message.hwnd == nullptr || GetAncestor(message.hwnd, GA_ROOT) != window_ || !IsWindowEnabled(window_)) {
     return false;
   }
-  const auto command = CommandForKey({.key = KeyOf(message.wParam),
-                                      .ctrl = Held(VK_CONTROL),
-                                      .alt = Held(VK_MENU),
-                                      .shift = Held(VK_SHIFT)});
+  const KeyChord chord{
+      .key = KeyOf(message.wParam), .ctrl = Held(VK_CONTROL), .alt = Held(VK_MENU), .shift = Held(VK_SHIFT)};
+  // A held key runs its command once.
+  const bool repeat = (message.lParam & kRepeatBit) != 0;
+  if (const auto command = RecorderCommandForKey(chord)) {
+    if (!repeat) {
+      Run(*command);
+    }
+    return true;
+  }
+  const auto command = CommandForKey(chord);
   if (!command) {
     return false;
   }
-  // A held key runs its command once.
-  if ((message.lParam & kRepeatBit) == 0) {
+  if (!repeat) {
     Run(*command);
   }
   return true; // also for a disabled button: the key does nothing else either
@@ -81,6 +108,21 @@ void KeyboardCommands::AddMenuItems() {
     const std::wstring text = win32::Widen(MenuItemText(Button(command).Hint(), command));
     InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, SystemMenuId(command), text.c_str());
   }
+  InsertMenuW(menu, position++, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  const std::wstring pause = win32::Widen(PauseMenuText(false));
+  InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, SystemMenuId(RecorderCommand::Pause),
+              pause.c_str());
+  inputMenu_ = CreatePopupMenu();
+  if (inputMenu_ != nullptr) {
+    const std::wstring recordFrom = win32::Widen(kRecordFromText);
+    if (InsertMenuW(menu, position, MF_BYPOSITION | MF_POPUP | MF_STRING,
+                    reinterpret_cast<UINT_PTR>(inputMenu_), recordFrom.c_str())) {
+      ++position;
+    } else {
+      DestroyMenu(inputMenu_); // not the menu's: ours to destroy
+      inputMenu_ = nullptr;
+    }
+  }
   InsertMenuW(menu, position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   menuItems_ = true;
   ShowStates();
@@ -89,8 +131,47 @@ void KeyboardCommands::AddMenuItems() {
 void KeyboardCommands::ShowStates() {
   HMENU menu = GetSystemMenu(window_, FALSE);
   for (const ToolbarCommand command : kToolbarCommands) {
-    EnableMenuItem(menu, SystemMenuId(command),
-                   MF_BYCOMMAND | (Button(command).Enabled() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, SystemMenuId(command), MF_BYCOMMAND | Greyed(Button(command).Enabled()));
+  }
+  const RecorderActivity activity = recorder_.Activity();
+  const UINT pauseId = SystemMenuId(RecorderCommand::Pause);
+  const std::wstring pause = win32::Widen(PauseMenuText(activity == RecorderActivity::Paused));
+  ModifyMenuW(menu, pauseId, MF_BYCOMMAND | MF_STRING, pauseId, pause.c_str());
+  EnableMenuItem(menu, pauseId, MF_BYCOMMAND | Greyed(CanAct(RecorderCommand::Pause, activity)));
+  if (inputMenu_ != nullptr) {
+    EnableMenuItem(menu, kRecordFromPosition,
+                   MF_BYPOSITION | Greyed(CanAct(RecorderCommand::RecordFrom, activity)));
+  }
+}
+
+void KeyboardCommands::FillInputMenu() {
+  while (GetMenuItemCount(inputMenu_) > 0) {
+    DeleteMenu(inputMenu_, 0, MF_BYPOSITION);
+  }
+  listedInputs_ = recorder_.InputNames();
+  const auto items = InputMenuItems(listedInputs_, recorder_.ChosenInput());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::wstring text = win32::Widen(items[i].text);
+    AppendMenuW(inputMenu_, MF_STRING | (items[i].checked ? MF_CHECKED : MF_UNCHECKED), InputMenuId(i),
+                text.c_str());
+  }
+}
+
+void KeyboardCommands::ChooseInput(std::size_t item) {
+  if (!CanAct(RecorderCommand::RecordFrom, recorder_.Activity())) {
+    return;
+  }
+  if (item == 0) {
+    win32::RunHandler([this] { recorder_.ChooseInput({}); });
+  } else if (item <= listedInputs_.size()) {
+    win32::RunHandler([this, item] { recorder_.ChooseInput(listedInputs_[item - 1]); });
+  }
+}
+
+void KeyboardCommands::Run(RecorderCommand command) {
+  if (command == RecorderCommand::Pause && CanAct(command, recorder_.Activity()) &&
+      IsWindowEnabled(window_)) {
+    win32::RunHandler([this] { recorder_.TogglePause(); });
   }
 }
 
@@ -106,25 +187,41 @@ bool KeyboardCommands::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
   case WM_INITMENUPOPUP:
     if (HIWORD(lParam) != 0 && menuItems_) {
       ShowStates();
+    } else if (inputMenu_ != nullptr && reinterpret_cast<HMENU>(wParam) == inputMenu_) {
+      FillInputMenu();
     }
     return false; // the system still prepares its own items
   case WM_SYSCOMMAND:
-    if (const auto command = CommandForSystemMenuId(static_cast<unsigned>(wParam))) {
-      Run(*command);
-      result = 0;
-      return true;
+  case WM_COMMAND: {
+    // A submenu's item may come as either, as the system sends it; a
+    // control's notice is none of these.
+    if (message == WM_COMMAND && (lParam != 0 || HIWORD(wParam) != 0)) {
+      return false;
     }
-    return false;
-  case ui::kGetSystemMenuText: {
-    wchar_t text[256] = {};
-    const int length =
-        GetMenuStringW(GetSystemMenu(window_, FALSE), static_cast<UINT>(wParam), text, 256, MF_BYPOSITION);
-    result = length > 0 ? GlobalAddAtomW(text) : 0;
+    const auto id = static_cast<unsigned>(message == WM_COMMAND ? LOWORD(wParam) : wParam);
+    if (const auto command = message == WM_SYSCOMMAND ? CommandForSystemMenuId(id) : std::nullopt) {
+      Run(*command);
+    } else if (const auto recorderCommand = RecorderCommandForSystemMenuId(id)) {
+      Run(*recorderCommand);
+    } else if (const auto input = InputMenuItemForId(id)) {
+      ChooseInput(*input);
+    } else {
+      return false;
+    }
+    result = 0;
     return true;
   }
+  case ui::kGetSystemMenuText:
+    result = MenuTextAtom(GetSystemMenu(window_, FALSE), static_cast<UINT>(wParam));
+    return true;
   case ui::kGetSystemMenuState:
-    result = static_cast<LRESULT>(static_cast<int>(
-        GetMenuState(GetSystemMenu(window_, FALSE), static_cast<UINT>(wParam), MF_BYPOSITION)));
+    result = MenuItemState(GetSystemMenu(window_, FALSE), static_cast<UINT>(wParam));
+    return true;
+  case ui::kGetInputMenuText:
+    result = MenuTextAtom(inputMenu_, static_cast<UINT>(wParam));
+    return true;
+  case ui::kGetInputMenuState:
+    result = MenuItemState(inputMenu_, static_cast<UINT>(wParam));
     return true;
   default:
     return false;

@@ -64,7 +64,7 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
       SpeedButton2("SpeedButton2", pictures::Volume(), "Show volume control"),
       SpeedButton1("SpeedButton1", pictures::About(), "About Tarvello"),
       btnclose("btnclose", pictures::Close(), "Close"),
-      keyboard_({&btnsave, &btnprop, &SpeedButton2, &SpeedButton1, &btnclose}),
+      keyboard_({&btnsave, &btnprop, &SpeedButton2, &SpeedButton1, &btnclose}, *this),
       panEQ("panEQ", DisplayPanelStyle()),
       Panel1("Panel1", {.colour = ToColorref(kBlack), .outer = Bevel::Lowered, .inner = Bevel::Raised}),
       imeq("imeq"), Label1("Label1", OnDisplay(kYellow)), lblmm("lblmm", OnDisplay(kWhite, Alignment::Right)),
@@ -120,6 +120,7 @@ void TForm1::CreateControls() {
   lblquality.Create(display, 216, 76, 49, 13, "Medium");
   Label13.Create(display, 136, 90, 0, 0, "Stereo/Mono:");
   lblstereo.Create(display, 208, 90, 0, 0, "Stereo");
+  lbaction.SetAnnounced(true); // the recorder's state, which screen readers hear change
   lbaction.Create(display, 6, 85, 114, 16, "STOPPED");
 
   // Shown only while saving: made once the window is up.
@@ -177,6 +178,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
+  recorder_.Input().Choose(settings::LoadInputChoice(settingsStore_));
   recorder_.StartUp();
   keeper_.StartedUp();
 }
@@ -228,6 +230,12 @@ void TForm1::FormClose() {
 // --- The controls as the recorder drives them ---
 
 void TForm1::SetActionCaption(std::string_view caption) { lbaction.SetCaption(std::string(caption)); }
+
+// In use at once, and stored at once: a failed store is reported, the choice stays for this run.
+void TForm1::ChooseInput(const std::string &name) {
+  recorder_.Input().Choose(name);
+  settings::SaveInputChoice(settingsStore_, name);
+}
 void TForm1::SetActionTextColour(Rgb colour) { lbaction.SetTextColour(ToColorref(colour)); }
 void TForm1::SetActionBackground(Rgb colour) { lbaction.SetBackground(ToColorref(colour)); }
 

@@ -2,8 +2,8 @@
 // The main window: a view of the recorder and of the take, whose keeper
 // (take_keeper.h) decides what saving, an earlier take and closing do.
 
-#include "app/recorder/take_keeper.h"
 #include "app/recorder/keyboard_commands.h"
+#include "app/recorder/take_keeper.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder.h"
@@ -27,6 +27,7 @@ class Tfmsaved;
 
 class TForm1 final : public ui::Form,
                      private RecorderWindow,
+                     private RecorderCommands,
                      private BarCanvas,
                      private TakeView,
                      private settings::SettingsTarget {
@@ -78,6 +79,13 @@ private:
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
   void ShowProblem(std::string_view caption, std::string_view text) override;
   bool OfferEarlierTake() override { return keeper_.OfferEarlierTake(); }
+
+  // RecorderCommands: pause, and the input chosen, from the keyboard and the system menu.
+  [[nodiscard]] RecorderActivity Activity() const override { return recorder_.Activity(); }
+  void TogglePause() override { recorder_.TogglePause(); }
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return device_.InputNames(); }
+  [[nodiscard]] std::string ChosenInput() const override { return recorder_.Input().Chosen(); }
+  void ChooseInput(const std::string &name) override;
 
   // BarCanvas: the bar image's canvas.
   void SetPenColour(Rgb colour) override;

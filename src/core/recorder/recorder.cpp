@@ -116,6 +116,7 @@ void Recorder::RecordBranch(bool &runBarAction) {
     window_.ShowProblem(kNoInputCaption, kNoInputText);
     return;
   }
+  UseChosenInput();
   const bool unsavedTake = window_.SaveEnabled();
   window_.SetSaveEnabled(false);
   recording_ = true;
@@ -154,11 +155,65 @@ void Recorder::RecordBranch(bool &runBarAction) {
     window_.ShowProblem(kNoInputCaption, kNoInputText);
     return;
   }
+  ShowRecording();
+  // The bar's own StartRecording follows and asks for the notification.
+}
+
+void Recorder::ShowRecording() {
   window_.SetDisplayTicking(true);
   window_.SetActionBackground(kRed);
   window_.SetActionTextColour(kWhite);
   window_.SetActionCaption("RECORDING");
-  // The bar's own StartRecording follows and asks for the notification.
+}
+
+void Recorder::UseChosenInput() {
+  const InputChoice::ForRecording use = input_.Resolve(device_.InputNames());
+  device_.SetInput(use.input);
+  if (use.missing) {
+    // Told, and so noted in the log, once.
+    window_.ShowProblem(kMissingInputCaption, MissingInputText(*use.missing));
+  }
+}
+
+RecorderActivity Recorder::Activity() const {
+  if (recording_) {
+    return paused_ ? RecorderActivity::Paused : RecorderActivity::Recording;
+  }
+  return window_.DisplayTicking() ? RecorderActivity::Playing : RecorderActivity::AtRest;
+}
+
+void Recorder::TogglePause() {
+  if (!recording_) {
+    return;
+  }
+  if (!paused_) {
+    try {
+      device_.Pause();
+    } catch (const EMCIDeviceError &error) {
+      NoteDeviceError("Pausing the recording", error);
+    }
+    paused_ = true;
+    window_.SetDisplayTicking(false);
+    window_.SetActionBackground(kBlack);
+    window_.SetActionTextColour(kRed);
+    window_.SetActionCaption("PAUSED");
+    ClearBars();
+    return;
+  }
+  try {
+    device_.Resume();
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Resuming the recording", error);
+  }
+  if (device_.ErrorCode() != 0 || device_.Paused()) {
+    // The input did not start again: the take so far is kept, as at any stop.
+    bool runBarAction = false;
+    StopBranch(runBarAction);
+    window_.ShowProblem(kStoppedCaption, RunEndText(RunEnd::DeviceFailed, true));
+    return;
+  }
+  paused_ = false;
+  ShowRecording();
 }
 
 void Recorder::StopBranch(bool &runBarAction) {
@@ -249,6 +304,7 @@ BarButtons Recorder::IdleButtons() const {
 
 void Recorder::StopRecorder() {
   recording_ = false;
+  paused_ = false;
   window_.SetPropertiesEnabled(true);
   window_.SetDisplayTicking(false);
   tickCount_ = 0;

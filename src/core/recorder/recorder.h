@@ -13,7 +13,9 @@
 #include "core/errors.h"
 #include "core/presets.h"
 #include "core/recorder/button_bar.h"
+#include "core/recorder/input_choice.h"
 #include "core/recorder/notice.h"
+#include "core/recorder/toolbar_commands.h"
 #include "core/settings/settings_store.h"
 #include "core/wave/wave_device.h"
 
@@ -41,7 +43,7 @@ public:
   // properties dialog, then calls Recorder::ShowRecordSettings as its last step.
   virtual void LoadSettings() = 0;
 
-  // The status text: "RECORDING", "PLAYING" or "STOPPED".
+  // The status text: "RECORDING", "PAUSED", "PLAYING" or "STOPPED".
   virtual void SetActionCaption(std::string_view caption) = 0;
   virtual void SetActionTextColour(Rgb colour) = 0;
   virtual void SetActionBackground(Rgb colour) = 0;
@@ -68,7 +70,8 @@ public:
   // The bar image repaints without painting its background first.
   virtual void MakeBarImageOpaque() = 0;
 
-  // Tells the user what went wrong with the sound device or the recording file.
+  // Tells the user what went wrong with the sound device or the recording
+  // file, and notes it in the log.
   virtual void ShowProblem(std::string_view /*caption*/, std::string_view /*text*/) {}
   // At start, before the first template is written: offers to save a take that
   // an earlier run left in the recording file. True when that take stays in the
@@ -153,6 +156,18 @@ public:
   // device has been opened on the recording file.
   [[nodiscard]] bool Recording() const { return recording_; }
   [[nodiscard]] bool DeviceReady() const { return deviceReady_; }
+  // A paused recording is still a recording: Recording stays true.
+  [[nodiscard]] bool Paused() const { return paused_; }
+  [[nodiscard]] RecorderActivity Activity() const;
+
+  // The input recordings are made from, chosen by name; the next Record uses it.
+  [[nodiscard]] InputChoice &Input() { return input_; }
+  [[nodiscard]] const InputChoice &Input() const { return input_; }
+
+  // Pauses a recording, or resumes a paused one in the same take; nothing at
+  // rest or while playing. While paused the display and its clock stand still,
+  // so the clock and the maximum time count recorded time only.
+  void TogglePause();
   // Activity display: which set of columns gets bars (1 or 2), ticks in the
   // current minute, whole minutes. Signed 32-bit; an overflow raises EIntOverflow.
   [[nodiscard]] std::int32_t BarPhase() const { return barPhase_; }
@@ -218,6 +233,9 @@ private:
   void NoteDeviceError(std::string_view doing, const EMCIDeviceError &error) const;
   void RecordBranch(bool &runBarAction);
   void StopBranch(bool &runBarAction);
+  // Points the device at the chosen input; tells once of one that is missing.
+  void UseChosenInput();
+  void ShowRecording();
   void PlayBranch(bool &runBarAction);
   // The idle set: Record, and Play when there is a take to play.
   [[nodiscard]] BarButtons IdleButtons() const;
@@ -240,7 +258,9 @@ private:
   std::string lastSavePath_;
 
   bool recording_ = false;
+  bool paused_ = false;
   bool deviceReady_ = false;
+  InputChoice input_;
   std::int32_t barPhase_ = 0;
   std::int32_t tickCount_ = 0;
   std::int32_t minutes_ = 0;

@@ -31,6 +31,12 @@ std::optional<Shortcut> ShortcutOf(ToolbarCommand command) {
 
 constexpr unsigned kIdStep = 0x10;
 constexpr unsigned kFirstId = 0x100;
+// The recorder's commands follow the toolbar's; the inputs have a range of
+// their own, well below the system's commands.
+constexpr unsigned kFirstRecorderId = kFirstId + static_cast<unsigned>(kToolbarCommands.size()) * kIdStep;
+constexpr unsigned kFirstInputId = 0x1000;
+static_assert(kFirstRecorderId + kRecorderCommands.size() * kIdStep <= kFirstInputId);
+static_assert(kFirstInputId + kMaxInputMenuItems * kIdStep <= 0xF000);
 
 } // namespace
 
@@ -72,6 +78,65 @@ std::optional<ToolbarCommand> CommandForSystemMenuId(unsigned id) {
     }
   }
   return std::nullopt;
+}
+
+std::optional<RecorderCommand> RecorderCommandForKey(const KeyChord &chord) {
+  if (chord.key == CommandKey::Pause && !chord.ctrl && !chord.alt && !chord.shift) {
+    return RecorderCommand::Pause;
+  }
+  return std::nullopt;
+}
+
+bool CanAct(RecorderCommand command, RecorderActivity activity) {
+  switch (command) {
+  case RecorderCommand::Pause:
+    return activity == RecorderActivity::Recording || activity == RecorderActivity::Paused;
+  case RecorderCommand::RecordFrom:
+    return activity == RecorderActivity::AtRest || activity == RecorderActivity::Playing;
+  }
+  return false;
+}
+
+std::string PauseMenuText(bool paused) {
+  return paused ? "Resume recording\tPause" : "Pause recording\tPause";
+}
+
+unsigned SystemMenuId(RecorderCommand command) {
+  return kFirstRecorderId + static_cast<unsigned>(command) * kIdStep;
+}
+
+std::optional<RecorderCommand> RecorderCommandForSystemMenuId(unsigned id) {
+  const unsigned item = id & ~(kIdStep - 1);
+  for (const RecorderCommand command : kRecorderCommands) {
+    if (SystemMenuId(command) == item) {
+      return command;
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<InputMenuItem> InputMenuItems(const std::vector<std::string> &inputs, const std::string &chosen) {
+  std::vector<InputMenuItem> items{{std::string(kDefaultDeviceText), true}};
+  for (const std::string &input : inputs) {
+    if (items.size() == kMaxInputMenuItems) {
+      break;
+    }
+    const bool checked = !chosen.empty() && input == chosen && items.front().checked;
+    items.push_back({input, checked});
+    if (checked) {
+      items.front().checked = false; // only the first input of that name is the one used
+    }
+  }
+  return items;
+}
+
+unsigned InputMenuId(std::size_t item) { return kFirstInputId + static_cast<unsigned>(item) * kIdStep; }
+
+std::optional<std::size_t> InputMenuItemForId(unsigned id) {
+  if (id < kFirstInputId || id >= kFirstInputId + kMaxInputMenuItems * kIdStep) {
+    return std::nullopt;
+  }
+  return (id - kFirstInputId) / kIdStep;
 }
 
 } // namespace tarvello

@@ -4,9 +4,11 @@
 // focus, so these are the keyboard's only ways to them.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvello {
 
@@ -18,7 +20,7 @@ inline constexpr std::array<ToolbarCommand, 5> kToolbarCommands{
     ToolbarCommand::Close};
 
 // The keys that carry a shortcut; every other key is Other.
-enum class CommandKey { Other, S, W, F1, Enter };
+enum class CommandKey { Other, S, W, F1, Enter, Pause };
 
 // A key going down, with the modifier keys held at that moment.
 struct KeyChord {
@@ -45,5 +47,48 @@ std::string MenuItemText(std::string_view hint, ToolbarCommand command);
 // system's commands start at 0xF000.
 unsigned SystemMenuId(ToolbarCommand command);
 std::optional<ToolbarCommand> CommandForSystemMenuId(unsigned id);
+
+// The recorder's own commands, which have no toolbar button: pausing and
+// resuming a recording, and the input a recording is made from. They stand in
+// the system menu below the toolbar's.
+enum class RecorderCommand { Pause, RecordFrom };
+inline constexpr std::array<RecorderCommand, 2> kRecorderCommands{RecorderCommand::Pause,
+                                                                  RecorderCommand::RecordFrom};
+
+// What the recorder is doing, as far as these commands care.
+enum class RecorderActivity { AtRest, Recording, Paused, Playing };
+
+// The Pause key alone pauses and resumes; with a modifier it is another chord
+// (Ctrl+Pause is Break).
+std::optional<RecorderCommand> RecorderCommandForKey(const KeyChord &chord);
+
+// Whether the command can act now; its menu item is greyed otherwise. Pause acts
+// on a recording, running or paused. The input is chosen between recordings: a
+// running take keeps the input it started with.
+bool CanAct(RecorderCommand command, RecorderActivity activity);
+
+// "Pause recording\tPause", and "Resume recording\tPause" while paused.
+std::string PauseMenuText(bool paused);
+inline constexpr std::string_view kRecordFromText = "Record from";
+inline constexpr std::string_view kDefaultDeviceText = "Default device";
+
+unsigned SystemMenuId(RecorderCommand command);
+std::optional<RecorderCommand> RecorderCommandForSystemMenuId(unsigned id);
+
+// The "Record from" submenu: "Default device", then each input by the name the
+// system gives it, the chosen one checked. `chosen` is the stored name; empty,
+// or a name the system no longer reports, checks "Default device", which is
+// what a recording then uses.
+struct InputMenuItem {
+  std::string text;
+  bool checked = false;
+};
+std::vector<InputMenuItem> InputMenuItems(const std::vector<std::string> &inputs, const std::string &chosen);
+
+// The submenu's items' identifiers, by their place in it (0: "Default device"),
+// and back. The submenu holds at most kMaxInputMenuItems items.
+inline constexpr std::size_t kMaxInputMenuItems = 128;
+unsigned InputMenuId(std::size_t item);
+std::optional<std::size_t> InputMenuItemForId(unsigned id);
 
 } // namespace tarvello

@@ -82,4 +82,21 @@ void SaveSettings(SettingsStore &store, const SettingsTarget &target) {
   }
 }
 
+std::string LoadInputChoice(SettingsStore &store) {
+  const std::unique_ptr<SettingsKey> key = store.Open();
+  return ReadText(key.get(), kRecordSection, kInputName).value_or(std::string());
+}
+
+void SaveInputChoice(SettingsStore &store, const std::string &name) {
+  const std::unique_ptr<SettingsKey> key = store.Open();
+  if (!key) {
+    throw CreateKeyError(kSettingsKey);
+  }
+  if (name.empty()) {
+    key->Remove(kRecordSection, kInputName);
+  } else {
+    key->Write(kRecordSection, kInputName, name);
+  }
+}
+
 } // namespace tarvello::settings

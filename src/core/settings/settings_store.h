@@ -24,6 +24,8 @@ inline constexpr std::string_view kMinutesName = "Min";
 inline constexpr std::string_view kSecondsName = "Sec";
 inline constexpr std::string_view kShowName = "Show";
 inline constexpr std::string_view kPathName = "Path";
+// The sound input chosen to record from, by its name; no value: the default input.
+inline constexpr std::string_view kInputName = "Device";
 
 // The maximum record time before (or without) a load, and for values out of range.
 inline constexpr std::int32_t kDefaultMaxMinutes = 10;
@@ -55,6 +57,9 @@ public:
   // Stores `text` as a string value, creating the section when it is missing.
   // Throws CreateKeyError(section) or SetDataError(name).
   virtual void Write(std::string_view section, std::string_view name, const std::string &text) = 0;
+  // Removes a value; nothing when it is missing. A store that cannot remove
+  // stores the empty text, which reads as no value where this is used.
+  virtual void Remove(std::string_view section, std::string_view name) { Write(section, name, {}); }
 };
 
 class SettingsStore {
@@ -103,5 +108,13 @@ void LoadSettings(SettingsStore &store, SettingsTarget &target);
 // written before the failure in place; CreateKeyError(kSettingsKey) when the
 // settings key cannot be opened.
 void SaveSettings(SettingsStore &store, const SettingsTarget &target);
+
+// The sound input chosen to record from is stored on its own, the moment it is
+// chosen, so that neither a save nor a cancelled properties dialog changes it.
+// Load gives "" (the default input) when nothing usable is stored. Save of ""
+// removes the value: a user who never chooses keeps the settings as they were.
+// Save throws as SaveSettings does.
+std::string LoadInputChoice(SettingsStore &store);
+void SaveInputChoice(SettingsStore &store, const std::string &name);
 
 } // namespace tarvello::settings

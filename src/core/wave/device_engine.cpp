@@ -55,6 +55,7 @@ void WaveDeviceEngine::FinishRun(NotifyOutcome outcome) noexcept {
     position_ = std::min(WholeFrames(std::uint64_t{position_} + done), length_);
   }
   runKind_ = RunKind::None;
+  paused_ = false;
 }
 
 void WaveDeviceEngine::CloseDevice() noexcept {
@@ -163,6 +164,28 @@ void WaveDeviceEngine::Play() {
   if (flags.wait) {
     run_->WaitForEnd();
     FinishRun(NotifyOutcome::Successful);
+  }
+}
+
+void WaveDeviceEngine::Pause() {
+  RequireOpen();
+  errorCode_ = 0;
+  if (runKind_ == RunKind::Recording && !paused_) {
+    run_->Pause();
+    paused_ = true;
+  }
+}
+
+void WaveDeviceEngine::Resume() {
+  RequireOpen();
+  errorCode_ = 0;
+  if (runKind_ == RunKind::Recording && paused_) {
+    try {
+      run_->Resume();
+      paused_ = false;
+    } catch (const WaveDeviceFailure &failure) {
+      errorCode_ = failure.Code();
+    }
   }
 }
 

@@ -38,6 +38,10 @@ public:
   // Why the run ended by itself; None while it goes or when it was stopped.
   // Read after Finish.
   [[nodiscard]] virtual RunEnd EndReason() const noexcept { return RunEnd::None; }
+  // A recording's input stops and starts again; the run goes on meanwhile.
+  // Resume raises WaveDeviceFailure when the input does not start again.
+  virtual void Pause() noexcept {}
+  virtual void Resume() {}
 };
 
 // Called, on the run's own thread, when a run ends by itself: Successful when it
@@ -64,6 +68,9 @@ public:
                     const std::string &target) = 0;
   // The system's text for a device error code, or "Unknown error code".
   virtual std::string ErrorText(unsigned code) = 0;
+  // The input the captures started from now on record from, by its place
+  // among the system's inputs; nothing: the system's default.
+  virtual void SelectInput(std::optional<unsigned> /*input*/) {}
 };
 
 class WaveDeviceEngine : public WaveDevice {
@@ -86,6 +93,10 @@ public:
   void Play() override;
   void Rewind() override;
   [[nodiscard]] bool Save() override;
+  void Pause() override;
+  void Resume() override;
+  [[nodiscard]] bool Paused() const override { return paused_; }
+  void SetInput(std::optional<unsigned> input) override { backend_->SelectInput(input); }
 
   void SetNotify(bool notify) override { flags_.SetNotify(notify); }
   void SetWait(bool wait) override { flags_.SetWait(wait); }
@@ -133,6 +144,7 @@ private:
   std::uint32_t position_ = 0;
   std::uint32_t length_ = 0;
   RunKind runKind_ = RunKind::None;
+  bool paused_ = false;
   RunEnd lastRunEnd_ = RunEnd::None;
   std::unique_ptr<WaveRun> run_; // last: its thread is joined before the rest goes
 };

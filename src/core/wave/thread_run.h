@@ -92,6 +92,17 @@ public:
     return result_.bytes;
   }
   void WaitForEnd() noexcept override { thread_.Join(); }
+  // Only a work that can pause: a recording's.
+  void Pause() noexcept override {
+    if constexpr (requires { work_.Pause(); }) {
+      work_.Pause();
+    }
+  }
+  void Resume() override {
+    if constexpr (requires { work_.Resume(); }) {
+      work_.Resume();
+    }
+  }
   [[nodiscard]] RunEnd EndReason() const noexcept override { return result_.end; }
 
 private:

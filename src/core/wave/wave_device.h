@@ -2,7 +2,9 @@
 // What the recorder asks of the wave audio device behind the button bar.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvello {
 
@@ -56,6 +58,21 @@ public:
   // Writes a complete WAVE file of the take into FileName. Returns whether it did:
   // a save that did not happen is never taken for success.
   [[nodiscard]] virtual bool Save() = 0;
+
+  // A recording paused keeps its input open and takes no sound until it is
+  // resumed; resuming goes on in the same file, right after the last sound
+  // taken. Neither reads the one-shot settings nor ends the recording's
+  // notification, and both do nothing when no recording runs. A resume that
+  // fails leaves its error code, with the recording still paused.
+  virtual void Pause() {}
+  virtual void Resume() {}
+  [[nodiscard]] virtual bool Paused() const { return false; }
+
+  // The system's sound inputs by name, in the system's order; the input the
+  // next recording starts on, by its place in that list (nothing: the
+  // system's default input).
+  [[nodiscard]] virtual std::vector<std::string> InputNames() const { return {}; }
+  virtual void SetInput(std::optional<unsigned> /*input*/) {}
 
   virtual void SetNotify(bool notify) = 0;
   virtual void SetWait(bool wait) = 0;

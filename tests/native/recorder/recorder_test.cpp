@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -75,6 +76,9 @@ struct FakeSound {
   bool openFails = false;
   std::uint32_t recorded = 8820;
   std::vector<std::shared_ptr<Run>> runs;
+  // The system's inputs, and the one the captures are made from.
+  std::vector<std::string> inputs;
+  std::optional<unsigned> input;
 };
 
 class FakeRun final : public wave::WaveRun {
@@ -113,6 +117,7 @@ public:
   }
   void Save(const std::string &, const wave::WaveLayout &, std::uint32_t, const std::string &) override {}
   std::string ErrorText(unsigned) override { return "The specified file cannot be opened"; }
+  void SelectInput(std::optional<unsigned> input) override { sound_.input = input; }
 
 private:
   std::unique_ptr<wave::WaveRun> Start(std::uint32_t bytes, wave::RunEnded ended) {
@@ -144,7 +149,18 @@ std::string OutcomeName(NotifyOutcome outcome) {
 class LoggedDevice final : public wave::WaveDeviceEngine {
 public:
   LoggedDevice(FakeSound &sound, Log &log, Notice notice)
-      : WaveDeviceEngine(std::make_unique<FakeBackend>(sound, log), std::move(notice)), log_(log) {}
+      : WaveDeviceEngine(std::make_unique<FakeBackend>(sound, log), std::move(notice)), sound_(sound),
+        log_(log) {}
+
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return sound_.inputs; }
+  void Pause() override {
+    log_.push_back("device Pause");
+    WaveDeviceEngine::Pause();
+  }
+  void Resume() override {
+    log_.push_back("device Resume");
+    WaveDeviceEngine::Resume();
+  }
 
   void SetFileName(const std::string &fileName) override {
     log_.push_back("device FileName " + fileName);
@@ -188,6 +204,7 @@ public:
   }
 
 private:
+  FakeSound &sound_;
   Log &log_;
 };
 
@@ -1321,6 +1338,97 @@ TEST(Display, ShowRecordSettingsWritesTheFourLabels) {
     const Log expected{std::string("lblmsec ") + c.msec, std::string("lblmmin ") + c.mmin,
                        std::string("lblstereo ") + c.stereo, std::string("lblquality ") + c.quality_text};
     EXPECT_EQ(rig.log, expected);
+  }
+}
+
+// ---------------------------------------------------------------- pause
+
+// Paused, the take, its run and its notification stay; the clock and the bars
+// stand still, so the maximum time counts recorded time only.
+TEST(Pause, HoldsTheClockAndResumesTheSameTakeUpToTheMaximumRecordedTime) {
+  Rig rig;
+  rig.window.stored.minutes = 0;
+  rig.window.stored.seconds = 30;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  for (int i = 0; i < 100; ++i) {
+    rig.Tick();
+  }
+  rig.log.clear();
+  rig.recorder.TogglePause();
+  EXPECT_EQ(rig.TakeLog(), (Log{"device Pause", "tmEQ off", "lbaction background black",
+                                "lbaction colour red", "lbaction PAUSED", "imeq refresh"}));
+  EXPECT_EQ(rig.State(), "PAUSED red/black bar Stop save=0 prop=0 timer=0 Recording=1 DeviceReady=1 "
+                         "TickCount=100 Minutes=0 open=1 running=1 atStart=0");
+  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Paused);
+  EXPECT_TRUE(rig.Queued().empty()) << "pausing ended the recording";
+
+  rig.recorder.TogglePause();
+  EXPECT_EQ(rig.TakeLog(), (Log{"device Resume", "tmEQ on", "lbaction background red",
+                                "lbaction colour white", "lbaction RECORDING"}));
+  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Recording);
+  EXPECT_EQ(rig.sound.runs.size(), 1u) << "resuming started another run";
+  EXPECT_EQ(rig.TicksUntilStopped(1000), 140) << "0:30 is 240 ticks of recording";
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
+                         "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+}
+
+TEST(Pause, StopWhilePausedEndsTheTakeAsAnyStop) {
+  Rig rig;
+  rig.Show();
+  rig.Click(BarButton::Record);
+  rig.recorder.TogglePause();
+  rig.log.clear();
+  rig.Click(BarButton::Stop);
+  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, StopRecorderPosting("aborted"), {"device Stop"}}));
+  rig.Pump();
+  EXPECT_FALSE(rig.recorder.Paused());
+  EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
+                         "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
+  // The next recording starts unpaused.
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Recording);
+}
+
+TEST(Pause, DoesNothingAtRestOrWhilePlaying) {
+  Rig rig;
+  rig.Show();
+  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::AtRest);
+  rig.recorder.TogglePause();
+  EXPECT_EQ(rig.TakeLog(), Log{});
+  rig.Click(BarButton::Record);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+  rig.Click(BarButton::Play);
+  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Playing);
+  const std::string playing = rig.State();
+  rig.log.clear();
+  rig.recorder.TogglePause();
+  EXPECT_EQ(rig.TakeLog(), Log{});
+  EXPECT_EQ(rig.State(), playing);
+}
+
+// ---------------------------------------------------------------- the input
+
+TEST(ChosenInput, RecordsFromTheNamedInputOrTellsOnceAndRecordsFromTheDefault) {
+  Rig rig;
+  rig.Show();
+  rig.sound.inputs = {"PulseAudio", "Monitor of Null Output", "Monitor of Second"};
+  rig.recorder.Input().Choose("Monitor of Second");
+  rig.Click(BarButton::Record);
+  EXPECT_EQ(rig.sound.input, 2u);
+  rig.Click(BarButton::Stop);
+  rig.Pump();
+
+  rig.sound.inputs.pop_back();
+  for (const bool first : {true, false}) {
+    rig.log.clear();
+    rig.Click(BarButton::Record);
+    EXPECT_EQ(rig.sound.input, std::nullopt);
+    EXPECT_EQ(Contains(rig.log, "problem Recording device not found"), first);
+    EXPECT_EQ(rig.window.caption, "RECORDING");
+    rig.Click(BarButton::Stop);
+    rig.Pump();
   }
 }
 

@@ -355,5 +355,24 @@ TEST_F(Settings, WrongTypedValuesAreReplacedWithTextAtTheNextSave) {
   EXPECT_EQ(store.TextOf("Record", "Show"), "1");
 }
 
+TEST_F(Settings, TheChosenInputIsStoredByNameAndItsAbsenceIsTheDefault) {
+  EXPECT_EQ(LoadInputChoice(store), "");
+  SaveInputChoice(store, "Monitor of Second");
+  EXPECT_EQ(store.TextOf("Record", "Device"), "Monitor of Second");
+  EXPECT_EQ(LoadInputChoice(store), "Monitor of Second");
+  // Not read or written with the other settings.
+  log.clear();
+  LoadSettings(store, target);
+  target.SetDialog(4, 10, 0);
+  SaveSettings(store, target);
+  EXPECT_THAT(log, Not(Contains(StartsWith("read Record/Device"))));
+  EXPECT_THAT(log, Not(Contains(StartsWith("write Record/Device"))));
+  store.Put("Record", "Device", {kDword, "\x01\0\0\0"s});
+  EXPECT_EQ(LoadInputChoice(store), "") << "a value that is no text";
+  store.keyCannotOpen = true;
+  EXPECT_EQ(LoadInputChoice(store), "");
+  EXPECT_THROW(SaveInputChoice(store, "Headset"), ERegistryException);
+}
+
 } // namespace
 } // namespace tarvello::settings

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,9 @@ struct RunState {
   std::uint32_t bytes = 0;
   bool finished = false;
   RunEnded ended;
+  int pauses = 0;
+  int resumes = 0;
+  unsigned resumeFailure = 0;
 
   void EndByItself(NotifyOutcome outcome) {
     bytes = capture ? bytes : limit - start;
@@ -39,6 +43,13 @@ public:
   }
   // Playback plays to its end; a recording fills the file.
   void WaitForEnd() noexcept override { state_->EndByItself(NotifyOutcome::Successful); }
+  void Pause() noexcept override { ++state_->pauses; }
+  void Resume() override {
+    if (state_->resumeFailure != 0) {
+      throw WaveDeviceFailure(state_->resumeFailure);
+    }
+    ++state_->resumes;
+  }
 
 private:
   std::shared_ptr<RunState> state_;
@@ -57,6 +68,7 @@ struct Backend {
     std::string target;
   };
   std::vector<SaveCall> saves;
+  std::vector<std::optional<unsigned>> inputs;
 };
 
 class FakeBackend : public WaveBackend {
@@ -85,6 +97,7 @@ public:
     }
   }
   std::string ErrorText(unsigned code) override { return "text of " + std::to_string(code); }
+  void SelectInput(std::optional<unsigned> input) override { b_.inputs.push_back(input); }
 
 private:
   std::unique_ptr<WaveRun> Start(bool capture, std::uint32_t start, std::uint32_t limit, RunEnded ended) {
@@ -415,6 +428,69 @@ TEST_F(DeviceTest, CloseWithNotifyTellsOfItsOwnEnd) {
   device->Close();
   EXPECT_FALSE(device->IsOpen());
   EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Successful});
+}
+
+// A paused recording is the same run, its notification still pending: the
+// take goes on where the pause left it, and Stop ends it as any recording.
+TEST_F(DeviceTest, PauseAndResumeKeepTheRecordingsRunAndItsNotification) {
+  OpenOn();
+  device->SetNotify(false);
+  device->StartRecording();
+  device->StartRecording(); // the bar's own action, which asks for the notification
+  const unsigned id = device->DeviceId();
+  device->Pause();
+  device->Pause(); // a second pause is the same pause
+  EXPECT_TRUE(device->Paused());
+  EXPECT_EQ(LastRun().pauses, 1);
+  EXPECT_FALSE(LastRun().finished);
+  device->Resume();
+  device->Resume();
+  EXPECT_FALSE(device->Paused());
+  EXPECT_EQ(LastRun().resumes, 1);
+  EXPECT_EQ(backend.runs.size(), 1u) << "a resume must not start another run";
+  EXPECT_EQ(told, std::vector<Notice>{}) << "pausing ended the recording";
+  device->Pause();
+  LastRun().bytes = 4000;
+  device->SetNotify(false);
+  device->Stop();
+  EXPECT_FALSE(device->Paused());
+  EXPECT_EQ(device->LengthBytes(), 4000u);
+  EXPECT_EQ(told, (std::vector<Notice>{{NotifyOutcome::Aborted, id}}));
+}
+
+TEST_F(DeviceTest, PauseAndResumeDoNothingWithoutARecordingAndRaiseWithoutADevice) {
+  EXPECT_THROW(device->Pause(), EMCIDeviceError);
+  EXPECT_THROW(device->Resume(), EMCIDeviceError);
+  OpenOn();
+  device->Pause();
+  EXPECT_FALSE(device->Paused()) << "at rest";
+  RecordTake(8000);
+  device->Rewind();
+  device->Play();
+  device->Pause();
+  EXPECT_FALSE(device->Paused()) << "while playing";
+  EXPECT_EQ(LastRun().pauses, 0);
+  EXPECT_EQ(device->ErrorCode(), 0u);
+}
+
+TEST_F(DeviceTest, AResumeThatFailsKeepsTheCodeAndTheRecordingPaused) {
+  OpenOn();
+  device->StartRecording();
+  device->Pause();
+  LastRun().resumeFailure = mci::kHardware;
+  EXPECT_NO_THROW(device->Resume());
+  EXPECT_EQ(device->ErrorCode(), mci::kHardware);
+  EXPECT_TRUE(device->Paused());
+  LastRun().resumeFailure = 0;
+  device->Resume();
+  EXPECT_EQ(device->ErrorCode(), 0u);
+  EXPECT_FALSE(device->Paused());
+}
+
+TEST_F(DeviceTest, TheChosenInputGoesToTheSystemsSide) {
+  device->SetInput(2u);
+  device->SetInput(std::nullopt);
+  EXPECT_EQ(backend.inputs, (std::vector<std::optional<unsigned>>{2u, std::nullopt}));
 }
 
 } // namespace
