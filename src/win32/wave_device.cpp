@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -265,11 +264,12 @@ using Roused = BufferSignal::Roused;
 // the header's sizes up with it, so that the file is a valid WAVE file of what
 // has been captured even when the program is killed.
 //
-// A pause stops the input and leaves it open, with its buffers queued: the
-// sound taken before the pause is written as it comes back, and on resume the
-// input fills the same buffers on from where it stopped, so that nothing is
-// lost, repeated or padded at the join. The UI thread pauses and resumes; the
-// run's thread reads only the two atomics below.
+// A pause lets the sound go instead of writing it: the input runs on, open and
+// started, and the buffers it fills meanwhile go back to it unwritten. Stopping
+// and starting the input instead put a stale scrap of sound and a click at the
+// join under Wine's PulseAudio driver; a running input joins the two parts at
+// a buffer's edge, where nothing is lost, repeated or padded. The UI thread
+// pauses and resumes; the run's thread reads only the atomic flag.
 class Capture {
 public:
   Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
@@ -291,53 +291,19 @@ public:
   void Wake() const noexcept { signal_.Ring(); }
 
   // On the UI thread, while the run goes.
-  // A run that has ended by itself has closed its input already: its
-  // notification, on its way, ends the recording.
-  void Pause() noexcept {
-    const std::scoped_lock lock(inputGoing_);
-    paused_ = true;
-    if (!input_) {
-      return;
-    }
-    if (const MMRESULT r = waveInStop(input_->Handle()); r != MMSYSERR_NOERROR) {
-      diag::Note("Pausing the sound input", r, InputApi::Text(r));
-    }
-    signal_.Ring(); // the thread waits without a limit from now on
-  }
-  void Resume() {
-    const std::scoped_lock lock(inputGoing_);
-    ++resumes_;
-    if (input_) {
-      if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
-        throw WaveDeviceFailure(wave::InputErrorCode(r));
-      }
-    }
-    paused_ = false;
-    signal_.Ring();
-  }
+  void Pause() noexcept { paused_ = true; }
+  void Resume() noexcept { paused_ = false; }
 
   // On the run's thread.
   wave::RunResult operator()(const std::stop_token &stop) {
     std::optional<NotifyOutcome> end;
     ULONGLONG headerWritten = GetTickCount64();
     bool anyBuffer = false;
-    unsigned resumesSeen = 0;
     while (!end) {
-      // A paused input sends nothing, and a resumed one may take as long to
-      // start again as a new one.
-      const bool paused = paused_;
-      if (const unsigned resumes = resumes_; resumes != resumesSeen) {
-        resumesSeen = resumes;
-        anyBuffer = false;
-      }
-      const Roused wake = signal_.Wait(stop, paused      ? INFINITE
-                                             : anyBuffer ? wave::kNextBufferMilliseconds
-                                                         : wave::kFirstBufferMilliseconds);
+      const Roused wake =
+          signal_.Wait(stop, anyBuffer ? wave::kNextBufferMilliseconds : wave::kFirstBufferMilliseconds);
       if (wake == Roused::Stop) {
         break;
-      }
-      if (wake == Roused::TimedOut && (paused_ || resumes_ != resumesSeen)) {
-        continue; // paused, or resumed, while the wait went on
       }
       if (wake == Roused::TimedOut) {
         // The input has gone quiet without a word: what came is kept.
@@ -346,12 +312,15 @@ public:
       }
       for (WAVEHDR *buffer = &input_->Buffer(next_); Done(*buffer); buffer = &input_->Buffer(next_)) {
         anyBuffer = true;
-        if (!Keep(*buffer)) {
+        if (paused_) {
+          Discard(*buffer);
+        } else if (!Keep(*buffer)) {
           end = NotifyOutcome::Failure;
         } else if (written_ == capacity_) {
           reason_ = RunEnd::FileFull; // the file can hold no more
           end = NotifyOutcome::Successful;
-        } else if (waveInAddBuffer(input_->Handle(), buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+        }
+        if (!end && waveInAddBuffer(input_->Handle(), buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
           end = Fail(RunEnd::DeviceFailed);
         }
         ++next_;
@@ -359,26 +328,23 @@ public:
           break;
         }
       }
-      // Paused, the file is complete up to the pause at once.
-      if (!end && (paused_ || GetTickCount64() - headerWritten >= wave::kHeaderUpdateMilliseconds)) {
+      if (!end && GetTickCount64() - headerWritten >= wave::kHeaderUpdateMilliseconds) {
         if (!UpdateHeader()) {
           end = Fail(RunEnd::WriteFailed);
         }
         headerWritten = GetTickCount64();
       }
     }
-    // The sound captured up to the stop, in the order it came.
+    // The sound captured up to the stop, in the order it came; none of it
+    // when the stop came during a pause.
     input_->Reset();
-    for (std::size_t i = 0; i < kBufferCount && !end; ++i, ++next_) {
+    for (std::size_t i = 0; i < kBufferCount && !end && !paused_; ++i, ++next_) {
       WAVEHDR &buffer = input_->Buffer(next_);
       if (Done(buffer) && !Keep(buffer)) {
         end = NotifyOutcome::Failure;
       }
     }
-    {
-      const std::scoped_lock lock(inputGoing_);
-      input_.reset();
-    }
+    input_.reset();
     UpdateHeader();
     file_.Reset();
     return {.bytes = written_, .end = reason_, .endedByItself = end};
@@ -388,6 +354,12 @@ private:
   NotifyOutcome Fail(RunEnd reason) {
     reason_ = reason;
     return NotifyOutcome::Failure;
+  }
+
+  // Paused: the buffer's sound is let go.
+  static void Discard(WAVEHDR &buffer) {
+    ClearDone(buffer);
+    buffer.dwBytesRecorded = 0;
   }
 
   // Writes the buffer's whole frames, as far as the file can hold them.
@@ -443,10 +415,6 @@ private:
   std::size_t next_ = 0;
   RunEnd reason_ = RunEnd::None;
   std::atomic<bool> paused_{false};
-  std::atomic<unsigned> resumes_{0};
-  // Held while the UI thread pauses or resumes the input, and while the run's
-  // thread closes it; nothing else writes input_ while the run goes.
-  std::mutex inputGoing_;
   BufferSignal signal_;                        // before the stream that sets it
   std::optional<SoundStream<InputApi>> input_; // last: closed before the rest goes
 };

@@ -38,8 +38,9 @@ public:
   // Why the run ended by itself; None while it goes or when it was stopped.
   // Read after Finish.
   [[nodiscard]] virtual RunEnd EndReason() const noexcept { return RunEnd::None; }
-  // A recording's input stops and starts again; the run goes on meanwhile.
-  // Resume raises WaveDeviceFailure when the input does not start again.
+  // A recording stops taking sound into its file, and takes it again; the run
+  // goes on meanwhile. Resume raises WaveDeviceFailure when the input cannot
+  // go on.
   virtual void Pause() noexcept {}
   virtual void Resume() {}
 };

@@ -59,9 +59,9 @@ public:
   // a save that did not happen is never taken for success.
   [[nodiscard]] virtual bool Save() = 0;
 
-  // A recording paused keeps its input open and takes no sound until it is
-  // resumed; resuming goes on in the same file, right after the last sound
-  // taken. Neither reads the one-shot settings nor ends the recording's
+  // A recording paused keeps its input open and takes no sound into the file
+  // until it is resumed; resuming goes on in the same file, right after the
+  // last sound taken. Neither reads the one-shot settings nor ends the recording's
   // notification, and both do nothing when no recording runs. A resume that
   // fails leaves its error code, with the recording still paused.
   virtual void Pause() {}
