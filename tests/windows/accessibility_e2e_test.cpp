@@ -12,6 +12,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG ch
 class EventListener {
 public:
   explicit EventListener(DWORD processId)
-      : hook_(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_STATECHANGE, nullptr, Hear, processId, 0,
+      : hook_(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_NAMECHANGE, nullptr, Hear, processId, 0,
                               WINEVENT_OUTOFCONTEXT)) {
     g_heard.clear();
   }
@@ -264,6 +265,34 @@ TEST_F(ScreenReader, RecordStopAndSavePressedThroughTheReaderGiveATakeWithTheTon
   const auto tail = Tail(take->firstChannel, 22050, 0.5);
   EXPECT_GT(Loudness(tail), 1000.0);
   EXPECT_NEAR(DominantFrequency(tail, 22050), 440.0, 10.0);
+}
+
+// The status label reads as text, and a reader hears its text change: recording,
+// paused (the Pause key), recording again, stopped.
+TEST_F(ScreenReader, TheStatusIsReadAndEachChangeOfItIsHeard) {
+  Tarvello &app = StartIn(L"screen-reader-status");
+  Accessible status(app.Status());
+  ASSERT_TRUE(status.Found());
+  EXPECT_EQ(status.Name(), "STOPPED");
+  EXPECT_EQ(status.Role(), ROLE_SYSTEM_STATICTEXT);
+  Accessible player(app.Bar());
+  const EventListener listener(app.Program().ProcessId());
+  ASSERT_TRUE(listener.Listening());
+
+  const auto expectHeard = [&](const char *name, const std::function<void()> &change) {
+    g_heard.clear();
+    change();
+    ASSERT_TRUE(app.StatusBecomes(win32::Widen(name)));
+    EXPECT_TRUE(app.WaitFor(std::string("the status's change to ") + name, [&] {
+      return EventListener::Heard(EVENT_OBJECT_NAMECHANGE, app.Status(), CHILDID_SELF);
+    }));
+    EXPECT_EQ(status.Name(), name);
+  };
+  expectHeard("RECORDING", [&] { EXPECT_EQ(player.Press(kRecord), S_OK); });
+  ASSERT_TRUE(app.CapturedAtLeast(0.3));
+  expectHeard("PAUSED", [&] { PressKey(app.Main(), VK_PAUSE); });
+  expectHeard("RECORDING", [&] { PressKey(app.Main(), VK_PAUSE); });
+  expectHeard("STOPPED", [&] { EXPECT_EQ(player.Press(kStop), S_OK); });
 }
 
 } // namespace

@@ -9,11 +9,15 @@
 #   --no-sound-drivers     Wine's sound drivers are switched off for the test and its programs
 #   --small-disk FILE KB   a small disk (tmpfs) under the prefix's drive C:, with room for
 #                          FILE and KB more; the test finds it as C:\ path in TARVELLO_SMALL_DISK
+#   --second-input HZ      a second sound card: a null sink described "Second" (Wine lists its
+#                          monitor as a wave input) with a sine tone of its own; with
+#                          --own-sound-server, so that the test's server alone has it
 # The test asks for host-side actions by writing NAME.request into TARVELLO_HOST_REQUESTS
 # (a Windows path): the first line is the action, the second its argument. The answer is
 # NAME.done, holding the action's exit status. Actions:
 #   kill FOLDER            kill -9 of the test environment's Tarvello.exe started from FOLDER
 #   stop-sound-server      ends the test's own sound server
+#   remove-second-input    takes the second sound card away
 # Everything started or mounted here is stopped or unmounted when the test ends.
 # usage: host_side.sh [OPTIONS] COMMAND [ARGS...]
 set -euo pipefail
@@ -27,6 +31,7 @@ own_server=0
 small_file=""
 small_kb=0
 modules=()
+second_tone=""
 while [ $# -gt 0 ]; do
   case "$1" in
   --tone) tone=$2; shift 2 ;;
@@ -36,6 +41,7 @@ while [ $# -gt 0 ]; do
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winepulse.drv,winealsa.drv,wineoss.drv=d"
     shift ;;
   --small-disk) small_file=$2; small_kb=$3; shift 3 ;;
+  --second-input) second_tone=$2; shift 2 ;;
   *) break ;;
   esac
 done
@@ -46,6 +52,8 @@ work=$(mktemp -d "$env_dir/host-side.XXXXXX")
 requests=$(make_short_dir "$work" requests)
 loaded=()
 tone_player=""
+second_player=""
+second_module=""
 server=""
 watcher=""
 cleanup() {
@@ -54,6 +62,7 @@ cleanup() {
   [ -n "$watcher" ] && { kill "$watcher" 2>/dev/null; wait "$watcher" 2>/dev/null; } || true
   [ -n "$tone_player" ] && { kill "$tone_player" 2>/dev/null; wait "$tone_player" 2>/dev/null; } || true
   for module in "${loaded[@]}"; do pactl unload-module "$module" 2>/dev/null || true; done
+  remove_second_input || true
   [ "$own_server" = 0 ] || stop_environment "$work"
   remove_short_dirs "$work"
   unmount_small_disk
@@ -78,6 +87,26 @@ done
 if [ -n "$tone" ]; then
   start_tone "$tone"
   export TARVELLO_TONE_HZ=$tone
+fi
+
+# The second sound card and its tone; taken away again by the test's request or at the end.
+remove_second_input() {
+  [ -n "$second_player" ] && { kill "$second_player" 2>/dev/null; wait "$second_player" 2>/dev/null; } || true
+  second_player=""
+  # Once only: the request is answered in a shell of its own, whose unloading
+  # this one does not see.
+  if [ -n "$second_module" ] && pactl list short modules | awk -v m="$second_module" '$1 == m { f = 1 } END { exit !f }'; then
+    pactl unload-module "$second_module"
+  fi
+  second_module=""
+}
+if [ -n "$second_tone" ]; then
+  [ "$own_server" = 1 ] || { echo "host_side: --second-input needs --own-sound-server" >&2; exit 2; }
+  second_module=$(pactl load-module module-null-sink sink_name=second sink_properties=device.description=Second)
+  first_player=$tone_player
+  start_tone "$second_tone" 3600 second
+  second_player=$tone_player
+  tone_player=$first_player
 fi
 
 if [ -n "$small_file" ]; then
@@ -114,6 +143,8 @@ serve() {
           for _ in $(seq 1 100); do gone "$server" && break; sleep 0.05; done
           gone "$server" && status=0
         fi ;;
+      remove-second-input)
+        remove_second_input && status=0 || status=1 ;;
       *) status=2 ;;
       esac
       echo "$status" >"$base.done.part"

@@ -3,7 +3,7 @@
 // bar's own keys record and stop; shortcut keys and the window's system menu
 // reach the toolbar's commands, each as its button's click does and not while
 // the button is disabled; the dialogs keep their own keys.
-#include "support/tarvello.h"
+#include "support/keyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,104 +21,8 @@ const std::vector<std::wstring> kCommandItems{L"Save current sound to file\tCtrl
                                               L"Set recorder properties\tAlt+Enter", L"Show volume control",
                                               L"About Tarvello\tF1", L"Close\tCtrl+W"};
 
-INPUT KeyInput(WORD virtualKey, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = virtualKey;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-
-struct MenuItem {
-  std::wstring text; // empty for a separator
-  UINT state = 0;
-};
-
-class Keyboard : public E2eTest {
+class Keyboard : public KeyboardTest {
 protected:
-  // The program, recording at once (no record notice), with its main window shown.
-  void StartIn(const std::wstring &folder) {
-    Tarvello &started = Start({.folder = folder, .recordNotice = false});
-    window = started.Main();
-    bar = started.Bar();
-  }
-  HWND window = nullptr;
-  HWND bar = nullptr;
-
-  // Waits until `target` has the keyboard, so that the input goes there.
-  ::testing::AssertionResult HasKeyboard(HWND target) {
-    return app().WaitFor("\"" + win32::Narrow(WindowText(target)) + "\" to have the keyboard",
-                         [&] { return GetForegroundWindow() == target; });
-  }
-
-  enum class Release { Reverse, InOrder };
-
-  // Presses the keys together, the way fingers do: down in order, up in reverse
-  // (or, a hurried hand, in order), into `target`, which has the keyboard.
-  // Returns once the program has handled them, a dialog they open included.
-  void Press(HWND target, std::initializer_list<WORD> keys, Release release = Release::Reverse) {
-    ASSERT_TRUE(HasKeyboard(target));
-    std::vector<INPUT> inputs;
-    for (const WORD key : keys) {
-      inputs.push_back(KeyInput(key, false));
-    }
-    if (release == Release::InOrder) {
-      for (const WORD key : keys) {
-        inputs.push_back(KeyInput(key, true));
-      }
-    } else {
-      for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-        inputs.push_back(KeyInput(*key, true));
-      }
-    }
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    app().Settle();
-  }
-
-  // Types `text` into what has the keyboard in `target`.
-  void Type(HWND target, const std::wstring &text) {
-    ASSERT_TRUE(HasKeyboard(target));
-    std::vector<INPUT> inputs;
-    for (const wchar_t c : text) {
-      for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wScan = c;
-        input.ki.dwFlags = KEYEVENTF_UNICODE | up;
-        inputs.push_back(input);
-      }
-    }
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    app().Settle();
-  }
-
-  // The one window other than the main window that shows, once it shows:
-  // nothing else came before it or with it.
-  HWND OnlyDialog(const std::wstring &caption) {
-    HWND dialog = app().Dialog(caption);
-    EXPECT_NE(dialog, nullptr) << "no \"" << win32::Narrow(caption) << "\"";
-    app().Settle();
-    const std::vector<std::wstring> others = app().OtherVisibleWindows();
-    EXPECT_EQ(others.size(), 1u) << "more than \"" << win32::Narrow(caption) << "\" shows";
-    return dialog;
-  }
-
-  // Nothing shows but the main window, which has the keyboard again.
-  void ExpectBackInTheMainWindow() {
-    EXPECT_TRUE(HasKeyboard(window));
-    app().Settle();
-    EXPECT_EQ(app().OtherVisibleWindows(), std::vector<std::wstring>{});
-    EXPECT_TRUE(IsWindowEnabled(window));
-  }
-
-  // Closes a dialog with one of its own keys and waits until the main window has the keyboard.
-  void CloseWith(HWND dialog, WORD key) {
-    Press(dialog, {key});
-    ASSERT_TRUE(app().WaitClosed(dialog));
-    ExpectBackInTheMainWindow();
-  }
-
   // The "Save file" question that a close brought, answered with N: the take is
   // given up and the program ends with 0.
   void AnswerNoToSaving() {
@@ -129,59 +33,6 @@ protected:
     ASSERT_TRUE(code.has_value()) << "No did not close the window";
     EXPECT_EQ(*code, 0u);
     app().Ended();
-  }
-
-  // Right, Right, Space: Record has the bar's focus (from Play) and is pressed.
-  void RecordWithBarKeys() {
-    Press(window, {VK_RIGHT});
-    Press(window, {VK_RIGHT});
-    ASSERT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Record));
-    Press(window, {VK_SPACE});
-    ASSERT_TRUE(app().StatusBecomes(L"RECORDING"));
-  }
-
-  // Left, Space: Stop, left of Record, is pressed.
-  void StopWithBarKeys() {
-    Press(window, {VK_LEFT});
-    ASSERT_EQ(SendMessageW(bar, kGetBarFocus, 0, 0), static_cast<LRESULT>(Bar::Stop));
-    Press(window, {VK_SPACE});
-    ASSERT_TRUE(app().StatusBecomes(L"STOPPED"));
-    ASSERT_TRUE(app().WaitFor("the save button to be enabled", [&] { return app().SaveEnabled(); }));
-  }
-
-  // The popup of the window's system menu, while it is open.
-  HWND OpenMenu() {
-    HWND found = nullptr;
-    for (HWND candidate : app().TopLevelWindows()) {
-      if (ClassName(candidate) == L"#32768" && IsWindowVisible(candidate)) {
-        found = candidate;
-      }
-    }
-    return found;
-  }
-
-  // Whether the keyboard is in a menu of the program.
-  bool InMenu() {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(app().MainThreadId(), &info);
-    return (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
-  }
-
-  // Alt+Space opens the system menu; its items as the program's menu holds them.
-  std::vector<MenuItem> OpenSystemMenu() {
-    Press(window, {VK_MENU, VK_SPACE});
-    EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }));
-    std::vector<MenuItem> items;
-    for (WPARAM i = 0;; ++i) {
-      const auto state = static_cast<int>(SendMessageW(window, ui::kGetSystemMenuState, i, 0));
-      if (state == -1) {
-        break;
-      }
-      const auto atom = static_cast<ATOM>(SendMessageW(window, ui::kGetSystemMenuText, i, 0));
-      items.push_back({win32::Widen(TakeAtomText(atom)), static_cast<UINT>(state)});
-    }
-    return items;
   }
 
   // The commands' items, each with whether it is greyed, and the separator
@@ -204,40 +55,6 @@ protected:
             {kCommandItems[2], false},
             {kCommandItems[3], false},
             {kCommandItems[4], false}};
-  }
-
-  // The highlighted item of the open menu, or -1.
-  int Highlighted() {
-    for (WPARAM i = 0;; ++i) {
-      const auto state = static_cast<int>(SendMessageW(window, ui::kGetSystemMenuState, i, 0));
-      if (state == -1) {
-        return -1;
-      }
-      if ((static_cast<UINT>(state) & MF_HILITE) != 0) {
-        return static_cast<int>(i);
-      }
-    }
-  }
-
-  // With the menu open: Down until the item is highlighted, then Enter.
-  void Choose(std::size_t item) {
-    for (std::size_t moves = 0; Highlighted() != static_cast<int>(item); ++moves) {
-      ASSERT_LT(moves, 20u) << "Down does not reach item " << item;
-      Press(window, {VK_DOWN});
-    }
-    Press(window, {VK_RETURN});
-  }
-
-  // Escape closes the menu; nothing else shows.
-  // Escape until the menu has closed: the first one closes the menu's popup
-  // and leaves the keyboard in the menu, on the window's icon.
-  void CloseMenu() {
-    for (int presses = 0; InMenu(); ++presses) {
-      ASSERT_LT(presses, 3) << "Escape does not close the menu";
-      Press(window, {VK_ESCAPE});
-    }
-    EXPECT_EQ(OpenMenu(), nullptr);
-    ExpectBackInTheMainWindow();
   }
 };
 
