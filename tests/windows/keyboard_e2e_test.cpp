@@ -84,14 +84,7 @@ TEST_F(Keyboard, ATakeIsRecordedAndSavedWithKeysAloneAndDisabledCommandsDoNothin
   ASSERT_TRUE(app().CapturedAtLeast(0.6, kPreset4));
   ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
 
-  Press(window, {VK_CONTROL, 'S'});
-  HWND dialog = OnlyDialog(L"Save As");
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_NO_FATAL_FAILURE(Type(dialog, target));
-  Press(dialog, {VK_RETURN});
-  HWND result = app().Dialog(L"File saved", 60s);
-  ASSERT_NE(result, nullptr);
-  ASSERT_NO_FATAL_FAILURE(CloseWith(result, VK_RETURN));
+  ASSERT_NO_FATAL_FAILURE(SaveWithKeys(target));
 
   const auto take = ReadTake(target);
   ASSERT_TRUE(take.has_value()) << win32::Narrow(target);

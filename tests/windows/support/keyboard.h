@@ -134,6 +134,18 @@ protected:
     ASSERT_TRUE(app().WaitFor("the save button to be enabled", [&] { return app().SaveEnabled(); }));
   }
 
+  // Ctrl+S, the name typed into the save dialog and Enter; the result pressed away with Enter.
+  void SaveWithKeys(const std::wstring &target) {
+    Press(window, {VK_CONTROL, 'S'});
+    HWND dialog = OnlyDialog(L"Save As");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Type(dialog, target));
+    Press(dialog, {VK_RETURN});
+    HWND result = app().Dialog(L"File saved", 2 * kPatience);
+    ASSERT_NE(result, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseWith(result, VK_RETURN));
+  }
+
   // The popup of a menu of the program (the system menu, or a submenu of it),
   // while one is open; the last one opened when several are.
   HWND OpenMenu() {
