@@ -95,6 +95,12 @@ TEST_F(Pause, PauseHoldsTheTakeAndTheClockAndResumeGoesOnInTheSameFile) {
     return sizes && sizes->declared == sizes->present;
   }));
   const auto atPause = app().RecordingSizes();
+  // A paused take is a recording still: closing is refused as during one.
+  Press(window, {VK_CONTROL, 'W'});
+  HWND refusal = OnlyDialog(L"Recording");
+  ASSERT_NE(refusal, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseWith(refusal, VK_RETURN));
+  EXPECT_EQ(app().Text("lbaction"), L"PAUSED");
   const std::wstring clock = app().Text("lblmm") + L":" + app().Text("lblss");
   items = OpenSystemMenu();
   EXPECT_EQ(items[kPauseItem].text, L"Resume recording\tPause");
