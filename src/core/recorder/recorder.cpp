@@ -209,7 +209,7 @@ void Recorder::TogglePause() {
     // The input did not start again: the take so far is kept, as at any stop.
     bool runBarAction = false;
     StopBranch(runBarAction);
-    window_.ShowProblem(kStoppedCaption, RunEndText(RunEnd::DeviceFailed, true));
+    window_.ShowProblem(kStoppedCaption, RunEndText(RunEnd::DeviceFailed, true, device_.HoldsSound()));
     return;
   }
   paused_ = false;
