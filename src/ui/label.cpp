@@ -8,6 +8,9 @@
 #include <oleacc.h>
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tarvello::ui {
 
 namespace {
@@ -17,6 +20,60 @@ namespace {
 HDC MeasuringDc() {
   static const win32::MemoryDc dc;
   return dc.Get();
+}
+
+// Where the pixels of `text` fall, drawn from x = 0 on the line as Paint draws it: from
+// `left` (below 0 when the first glyph reaches back) to `right` (excluded).
+struct InkSpan {
+  int left = 0;
+  int right = 0;
+};
+
+// The sum of the advance widths (GetTextExtentPoint32W) is not always where the text's
+// pixels end: a glyph may reach past its advance, and Wine draws a face's embedded
+// bitmaps (Tahoma's at small sizes) with the bitmaps' own advances, wider than the
+// outlines' that it measures with. So the text is drawn once off screen, in the font
+// selected into `dc`, and its pixels are looked for.
+InkSpan DrawnInk(HDC dc, const std::wstring &text, int advance, int height) {
+  const int margin = height; // room for glyphs reaching out on either side
+  const int width = advance * 2 + margin * 2;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height; // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void *bits = nullptr;
+  const win32::UniqueGdi<HBITMAP> bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || width <= 0 || height <= 0) {
+    return {0, advance};
+  }
+  constexpr std::uint32_t kPaper = 0xFFFFFF;
+  auto *pixels = static_cast<std::uint32_t *>(bits);
+  const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::fill(pixels, pixels + count, kPaper);
+  {
+    const win32::Selection selected(dc, bitmap.Get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    RECT area{margin, 0, width, height};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    GdiFlush();
+  }
+  InkSpan ink{width, 0};
+  for (std::size_t at = 0; at < count; ++at) {
+    if ((pixels[at] & kPaper) != kPaper) {
+      const int x = static_cast<int>(at % static_cast<std::size_t>(width));
+      ink.left = std::min(ink.left, x);
+      ink.right = std::max(ink.right, x + 1);
+    }
+  }
+  if (ink.right == 0) {
+    return {0, advance}; // nothing drawn: blanks only
+  }
+  return {ink.left - margin, ink.right - margin};
 }
 
 } // namespace
@@ -105,7 +162,11 @@ SIZE Label::FittedSize(const std::wstring &text) const {
   TEXTMETRICW metrics{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   GetTextMetricsW(dc, &metrics);
-  return {extent.cx, metrics.tmHeight};
+  // Wide enough for the advances and for every pixel drawn, the text moved right by
+  // what its first glyph reaches back.
+  const InkSpan ink = DrawnInk(dc, text, extent.cx, metrics.tmHeight);
+  leadingInk_ = std::max(0, -ink.left);
+  return {leadingInk_ + std::max<int>(extent.cx, ink.right), metrics.tmHeight};
 }
 
 void Label::Paint(HDC dc, const RECT &client) {
@@ -129,6 +190,9 @@ void Label::Paint(HDC dc, const RECT &client) {
     break;
   }
   RECT area = client;
+  if (style_.autoSize) {
+    area.left += leadingInk_;
+  }
   DrawTextW(dc, text, length, &area, format);
 }
 

@@ -61,6 +61,9 @@ private:
   bool pressed_ = false;
   bool announced_ = false;
   const std::wstring *creatingText_ = nullptr; // the text while the window is made
+  // How far the fitted text's first glyph reaches left of where it starts: an
+  // auto-sized label draws its text that much to the right. Set on measuring.
+  mutable int leadingInk_ = 0;
   win32::UniqueGdi<HFONT> font_;
 };
 

@@ -1,19 +1,36 @@
-// Labels and the mouse, in a window of this process: a plain label lets the
-// mouse through to what lies beneath it; a label with a click event takes it,
-// shows the hand pointer and counts a press and release over it as one click.
+// Labels in a window of this process: a plain label lets the mouse through to
+// what lies beneath it; a label with a click event takes it, shows the hand
+// pointer and counts a press and release over it as one click; a label sized to
+// fit its text shows all of its text's pixels.
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/label.h"
+#include "win32/handles.h"
+#include "win32/unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace tarvello {
 namespace {
+
+// Texts whose glyphs reach past their advance widths, or which Wine draws wider
+// than it measures them (Tahoma's embedded bitmaps at small sizes).
+const struct FittedCase {
+  const wchar_t *face;
+  int pixelHeight;
+  bool bold;
+  const char *text;
+} kFittedCases[] = {
+    {L"Tahoma", 10, false, "STOP"},      {L"Tahoma", 10, false, "PLAY"},
+    {L"Tahoma", 10, true, "RECORD"},     {L"Tahoma", 17, false, "PLAY"},
+    {L"DejaVu Sans", 17, false, "PLAY"}, {L"DejaVu Sans", 22, false, "Stereo/Mono:"},
+};
 
 class LabelHost final : public ui::Form {
 public:
@@ -22,17 +39,26 @@ public:
               .name = "LabelHost",
               .caption = "Labels",
               .clientWidth = 240,
-              .clientHeight = 120,
+              .clientHeight = 260,
               .position = POINT{40, 40}}),
         plain("plain", {}), link("link", {.autoSize = true}) {}
 
   ui::Label plain;
   ui::Label link;
+  std::vector<std::unique_ptr<ui::Label>> fitted; // one for each of kFittedCases
 
 protected:
   void OnCreate() override {
     plain.Create(Handle(), 10, 10, 120, 20, "A plain text");
     link.Create(Handle(), 10, 60, 0, 0, "http://www.quenlow.example");
+    int top = 90;
+    for (const FittedCase &c : kFittedCases) {
+      fitted.push_back(std::make_unique<ui::Label>(
+          "fitted", ui::Label::Style{.font = {.face = c.face, .pixelHeight = c.pixelHeight, .bold = c.bold},
+                                     .autoSize = true}));
+      fitted.back()->Create(Handle(), 10, top, 0, 0, c.text);
+      top += 28;
+    }
   }
 };
 
@@ -125,6 +151,78 @@ TEST_F(Labels, APressAndReleaseOverTheLabelIsOneClick) {
     ui::Application::Instance().ProcessMessages();
     EXPECT_EQ(clicks, c.clicks);
     EXPECT_EQ(GetCapture(), nullptr) << "the mouse is released";
+  }
+}
+
+// The pixels of a 32-bit top-down picture `width` wide other than `paper`.
+int InkPixels(const std::uint32_t *pixels, int width, int height, COLORREF paper) {
+  const std::uint32_t paperBits = (GetRValue(paper) << 16) | (GetGValue(paper) << 8) | GetBValue(paper);
+  int ink = 0;
+  for (int at = 0; at < width * height; ++at) {
+    ink += (pixels[at] & 0xFFFFFF) != paperBits ? 1 : 0;
+  }
+  return ink;
+}
+
+// A 32-bit top-down picture on `dc`, `width` by `height`.
+struct Picture {
+  Picture(HDC dc, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                      .biWidth = width,
+                      .biHeight = -height,
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+    void *bits = nullptr;
+    bitmap.Reset(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    pixels = static_cast<const std::uint32_t *>(bits);
+  }
+  win32::UniqueGdi<HBITMAP> bitmap;
+  const std::uint32_t *pixels = nullptr;
+};
+
+// What the label shows is compared with its text drawn, uncut, in the same font.
+TEST_F(Labels, AFittedLabelShowsEveryPixelOfItsText) {
+  const COLORREF paper = GetSysColor(COLOR_BTNFACE);
+  for (std::size_t i = 0; i < std::size(kFittedCases); ++i) {
+    const FittedCase &c = kFittedCases[i];
+    SCOPED_TRACE(testing::Message() << c.text << " in " << win32::Narrow(c.face) << " " << c.pixelHeight
+                                    << (c.bold ? " bold" : ""));
+    HWND label = host->fitted[i]->Handle();
+    RECT client{};
+    GetClientRect(label, &client);
+    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const win32::WindowDc shown(label);
+    win32::MemoryDc copy;
+    const Picture onScreen(shown.Get(), client.right, client.bottom);
+    BitBlt(copy.Select(onScreen.bitmap.Get()), 0, 0, client.right, client.bottom, shown.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
+
+    const win32::UniqueGdi<HFONT> font(CreateFontW(
+        -c.pixelHeight, 0, 0, 0, c.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, c.face));
+    const int width = client.right * 2 + 40;
+    const int margin = 20;
+    win32::MemoryDc reference;
+    const Picture uncut(reference.Get(), width, client.bottom);
+    HDC dc = reference.Select(uncut.bitmap.Get());
+    const win32::Selection selected(dc, font.Get());
+    SetDCBrushColor(dc, paper);
+    const RECT all{0, 0, width, client.bottom};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring text = win32::Widen(c.text);
+    RECT area{margin, 0, width, client.bottom};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    GdiFlush();
+
+    const int drawn = InkPixels(uncut.pixels, width, client.bottom, paper);
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(InkPixels(onScreen.pixels, client.right, client.bottom, paper), drawn)
+        << "the label, " << client.right << " pixels wide, cuts its text";
   }
 }
 
