@@ -137,7 +137,7 @@ remove_short_dirs() {
       case "$short" in /tmp/tarvello-*) rm -rf "$short" ;; esac
     done <"$1/short-folders"
   fi
-  rm -f "$1/short-folders" "$1/runtime.dir"
+  rm -f "$1/short-folders" "$1/runtime.dir" "$1/paths.dir"
 }
 
 # Whether process PID has ended (a process that ended but is not yet reaped counts).

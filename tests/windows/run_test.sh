@@ -25,7 +25,10 @@
 # each restart prints a line in the test's output and adds one line to
 # $TARVELLO_TESTENV/restarts, which scripts/test.sh counts.
 #
-# usage: run_test.sh NAME --start [--keep-desktop EXE] [--dpi N]
+# With --test-area DIR, the tests find DIR (where they make their folders) by a
+# short path, in TARVELLO_TEST_AREA.
+#
+# usage: run_test.sh NAME --start [--keep-desktop EXE] [--dpi N] [--test-area DIR]
 #        run_test.sh NAME --stop
 #        run_test.sh NAME COMMAND [ARGS...]
 set -uo pipefail
@@ -52,11 +55,12 @@ copy_prefix() {
 }
 
 start() {
-  local dpi="" keeper=""
+  local dpi="" keeper="" area="" short
   while [ $# -gt 0 ]; do
     case "$1" in
     --dpi) dpi=$2; shift 2 ;;
     --keep-desktop) keeper=$2; shift 2 ;;
+    --test-area) area=$2; shift 2 ;;
     *) echo "run_test: unknown option $1" >&2; return 2 ;;
     esac
   done
@@ -75,6 +79,13 @@ start() {
     echo "$dpi" >"$dir/dpi"
     store_dpi "$WINEPREFIX" "$dpi" || { echo "run_test: cannot store the DPI $dpi in $WINEPREFIX" >&2; return 1; }
   fi
+  # Short ways to the test area and to this folder: the tests name files there
+  # by Windows paths, which hold at most 260 characters, whatever the depth of
+  # the checkout.
+  short=$(make_short_dir "$dir" paths) || return 1
+  ln -s "$dir" "$short/env"
+  [ -z "$area" ] || { mkdir -p "$area" && ln -s "$area" "$short/area"; }
+  echo "$short" >"$dir/paths.dir"
   start_display "$dir" || return 1
   start_sound "$dir" || return 1
   # Kept running until the environment stops, so each test starts on a warm server.
@@ -99,7 +110,10 @@ enter() {
   fi
   export HOME="$dir/home" WINEPREFIX="$dir/wineprefix" DISPLAY=":$display_number" XDG_RUNTIME_DIR="$runtime"
   # The wrappers keep their files (mounts, requests) in the test environment too.
-  export TARVELLO_TESTENV="$dir"
+  local short=""
+  read -r short 2>/dev/null <"$dir/paths.dir" || true
+  export TARVELLO_TESTENV="${short:-$dir}${short:+/env}"
+  [ ! -e "$short/area" ] || export TARVELLO_TEST_AREA="$short/area"
   local dpi=""
   read -r dpi 2>/dev/null <"$dir/dpi" || true
   [ -z "$dpi" ] || export TARVELLO_TEST_DPI=$dpi

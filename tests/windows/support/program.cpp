@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
@@ -58,7 +59,10 @@ void RemoveTree(const std::wstring &folder) {
 
 std::wstring MakeTestFolder(const std::wstring &name) {
   // An area for each test program, which runs side by side with the others.
-  const std::wstring area = UnixToWindowsPath(TARVELLO_TEST_AREA_UNIX);
+  // The test environment gives a short way to it (TARVELLO_TEST_AREA), so
+  // that its paths stay within what Windows paths hold in a deep checkout.
+  const char *shortArea = std::getenv("TARVELLO_TEST_AREA");
+  const std::wstring area = UnixToWindowsPath(shortArea != nullptr ? shortArea : TARVELLO_TEST_AREA_UNIX);
   wchar_t file[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, file, MAX_PATH);
   std::wstring program = file;
