@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the portable code natively (with ASan and UBSan), the wave
-# device's threads under ThreadSanitizer, then the Windows-side and end-to-end
-# tests under Wine in private test environments, two tests at a time.
+# device's threads under ThreadSanitizer, short fuzz runs of the parsers, the
+# static analyzers, then the Windows-side and end-to-end tests under Wine in
+# private test environments, two tests at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,7 +13,17 @@ ctest --preset native
 scripts/build.sh tsan
 ctest --preset tsan
 
+# The parsers of files another user can write, each fuzzed for 10 s, two at a
+# time (scripts/fuzz.sh runs them longer).
+fuzz_start=$(date +%s)
+scripts/fuzz.sh 10
+echo "Fuzzing: $(($(date +%s) - fuzz_start)) s"
+
 scripts/build.sh windows
+# clang-tidy and cppcheck on all of src, as the builds compile it.
+analyze_start=$(date +%s)
+scripts/analyze.py
+echo "Static analysis: $(($(date +%s) - analyze_start)) s"
 # The Windows-side tests run two at a time (the preset's jobs), in test
 # environments of their own that CTest makes and stops as fixtures
 # (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again

@@ -23,8 +23,9 @@ void AppendOneLine(std::string &line, std::string_view text) {
 std::string LogLine(const LocalDateTime &time, std::string_view doing, unsigned long code,
                     std::string_view text) {
   char stamp[32] = {};
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d  ", time.year, time.month, time.day,
-                time.hour, time.minute, time.second);
+  // A stamp longer than the buffer (a year past 9999) is cut at its end.
+  static_cast<void>(std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d  ", time.year,
+                                  time.month, time.day, time.hour, time.minute, time.second));
   std::string line = stamp;
   AppendOneLine(line, doing);
   line += ": error " + std::to_string(code) + ": ";

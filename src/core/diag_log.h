@@ -14,7 +14,7 @@ namespace tarvello::diag {
 
 // A log grows to this size; the line that would pass it first moves the log
 // aside as the one older file kept.
-inline constexpr std::uint64_t kLogCapBytes = 1024 * 1024;
+inline constexpr std::uint64_t kLogCapBytes = std::uint64_t{1024} * 1024;
 
 // "2026-12-16 03:04:05  <doing>: error <code>: <text>" with its line end; line
 // breaks inside the texts become blanks, so that one event stays one line.

@@ -40,7 +40,9 @@ public:
   [[nodiscard]] virtual bool FileExists(const std::string &path) = 0;
 };
 
+// NOLINTNEXTLINE(cert-err58-cpp): a literal copied before main; no memory there ends the program anyway
 inline const std::string kMarkerDataSection = "Quenlow.Data";
+// NOLINTNEXTLINE(cert-err58-cpp): a literal copied before main; no memory there ends the program anyway
 inline const std::string kMarkerErrorSection = "Quenlow.LastError";
 
 class InstallMarker {

@@ -10,6 +10,7 @@
 
 namespace tarvello {
 
+// NOLINTNEXTLINE(cert-err58-cpp): a literal copied before main; no memory there ends the program anyway
 inline const std::string kProductListFile = "Quenlow.ini";
 
 struct ProductEntry {

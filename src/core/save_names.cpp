@@ -25,6 +25,7 @@ bool HasDriveLetter(std::string_view path) {
 
 bool InitialFolderFits(std::string_view folder) { return Utf16Length(folder) + 2 + 1 <= kDialogPathLimit; }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): folder, name, extension: the order they join in
 bool TypedNameFits(std::string_view currentFolder, std::string_view typed, std::string_view extension) {
   if (typed.empty()) {
     return true;

@@ -2,6 +2,7 @@
 
 namespace tarvello {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the up-down control's own order
 UpDownValue::UpDownValue(int minimum, int maximum, int position)
     : minimum_(minimum), maximum_(maximum), position_(0) {
   SetPosition(position);

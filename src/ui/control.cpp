@@ -54,6 +54,7 @@ LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_NCCREATE carries the creation data's address in lParam
     static_cast<Control *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams)->Attach(window);
   }
   Control *control = ControlFromHandle(window);

@@ -298,6 +298,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<LRESULT>(control != nullptr ? control->Handle() : nullptr);
   }
   case kGetControlName: {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the child window's handle in wParam
     const auto child = reinterpret_cast<HWND>(wParam);
     const Control *control = IsChild(handle, child) ? ControlFromHandle(child) : nullptr;
     return control != nullptr ? GlobalAddAtomW(win32::Widen(control->Name()).c_str()) : 0;
@@ -329,6 +330,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_DPICHANGED: {
     // Laid out again at the new DPI, then placed where the system suggests.
     ApplyDpi(LOWORD(wParam));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_DPICHANGED carries the new rectangle's address
     const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
     if (suggested != nullptr) {
       SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -379,6 +381,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
   HWND child = nullptr;
   switch (message) {
   case WM_COMMAND:
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's handle in lParam
     child = reinterpret_cast<HWND>(lParam);
     if (child == nullptr && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
       // Enter or Esc: the form's default or cancel button, when it has one.
@@ -390,6 +393,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
     }
     break;
   case WM_NOTIFY:
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_NOTIFY carries the notification's address in lParam
     child = reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
     break;
   case WM_VSCROLL:
@@ -397,6 +401,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLORBTN:
   case WM_CTLCOLOREDIT:
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's handle in lParam
     child = reinterpret_cast<HWND>(lParam);
     break;
   default:

@@ -29,7 +29,7 @@ public:
     bool autoSize = false; // fits its text: the given width and height are ignored
     bool wordWrap = false;
   };
-  Label(std::string name, Style style) : CustomControl(std::move(name), L"TLabel"), style_(style) {}
+  Label(std::string name, const Style &style) : CustomControl(std::move(name), L"TLabel"), style_(style) {}
 
   void Create(HWND parent, int left, int top, int width, int height, const std::string &caption);
   void SetCaption(const std::string &caption);

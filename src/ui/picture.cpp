@@ -49,11 +49,11 @@ Picture::Picture(std::initializer_list<std::string_view> rows) {
   for (auto row : rows) {
     width_ = std::max(width_, static_cast<int>(row.size()));
   }
-  pixels_.assign(static_cast<std::size_t>(width_ * height_), CLR_INVALID);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), CLR_INVALID);
   int y = 0;
   for (auto row : rows) {
     for (int x = 0; x < static_cast<int>(row.size()); ++x) {
-      pixels_[static_cast<std::size_t>(y * width_ + x)] = PaletteColour(row[static_cast<std::size_t>(x)]);
+      pixels_[PixelIndex(x, y)] = PaletteColour(row[static_cast<std::size_t>(x)]);
     }
     ++y;
   }
@@ -84,8 +84,7 @@ void Picture::Draw(HDC dc, int left, int top, bool greyed, UINT dpi) const {
     // The outline only: pixels at the picture's edge, highlight first, one pixel
     // down and right, then the shadow over it.
     const auto opaque = [this](int x, int y) {
-      return x >= 0 && y >= 0 && x < width_ && y < height_ &&
-             pixels_[static_cast<std::size_t>(y * width_ + x)] != CLR_INVALID;
+      return x >= 0 && y >= 0 && x < width_ && y < height_ && pixels_[PixelIndex(x, y)] != CLR_INVALID;
     };
     for (int pass = 0; pass < 2; ++pass) {
       for (int y = 0; y < height_; ++y) {
@@ -103,7 +102,7 @@ void Picture::Draw(HDC dc, int left, int top, bool greyed, UINT dpi) const {
   }
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
-      const COLORREF c = pixels_[static_cast<std::size_t>(y * width_ + x)];
+      const COLORREF c = pixels_[PixelIndex(x, y)];
       if (c != CLR_INVALID) {
         PutPixel(dc, left, top, x, y, c, dpi);
       }
@@ -116,7 +115,7 @@ void Picture::DrawScaled(HDC dc, const RECT &area) const {
   const int h = area.bottom - area.top;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const COLORREF c = pixels_[static_cast<std::size_t>((y * height_ / h) * width_ + x * width_ / w)];
+      const COLORREF c = pixels_[PixelIndex(x * width_ / w, y * height_ / h)];
       if (c != CLR_INVALID) {
         SetPixelV(dc, area.left + x, area.top + y, c);
       }

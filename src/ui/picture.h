@@ -32,6 +32,11 @@ public:
   [[nodiscard]] win32::UniqueGdi<HBITMAP> Render(int width, int height, COLORREF background) const;
 
 private:
+  // Row by row; x and y within the picture.
+  [[nodiscard]] std::size_t PixelIndex(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
+
   int width_ = 0;
   int height_ = 0;
   std::vector<COLORREF> pixels_; // CLR_INVALID where transparent

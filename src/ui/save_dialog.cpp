@@ -98,6 +98,7 @@ bool SaveDialog::Execute(HWND owner) {
 
 UINT_PTR CALLBACK SaveDialog::Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_INITDIALOG carries the dialog settings' address in lParam
     const auto *settings = reinterpret_cast<const OPENFILENAMEW *>(lParam);
     SetWindowSubclass(GetParent(child), &SaveDialog::Guard, kGuardId,
                       static_cast<DWORD_PTR>(settings->lCustData));
@@ -107,9 +108,11 @@ UINT_PTR CALLBACK SaveDialog::Hook(HWND child, UINT message, WPARAM, LPARAM lPar
 
 // The dialog builds the full name in a fixed buffer before any hook hears of it,
 // so a name too long for it is stopped before the dialog sees the command.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a subclass procedure, as Windows calls it
 LRESULT CALLBACK SaveDialog::Guard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR self) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK &&
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): the subclass's data is the dialog's address
       !reinterpret_cast<const SaveDialog *>(self)->ConfirmedNameFits(dialog)) {
     return 0;
   }

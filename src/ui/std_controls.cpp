@@ -15,11 +15,13 @@ void StdControl::Create(HWND parent, const Bounds &bounds, const std::string &te
   Application::Instance().EnsureCommonControls();
   SetDesignBounds(bounds);
   const Bounds b = DeviceBounds(DpiOf(parent));
-  HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,
-                                             b.left, b.top, b.width, b.height, parent,
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                             Application::Instance().Module(), nullptr),
-                             Name());
+  HWND handle = CheckCreated(
+      CreateWindowExW(
+          exStyle_, windowClass_, win32::Widen(text).c_str(), style_, b.left, b.top, b.width, b.height,
+          parent,
+          // NOLINTNEXTLINE(performance-no-int-to-ptr): a child window's id goes where a menu handle would
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application::Instance().Module(), nullptr),
+      Name());
   Attach(handle);
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
@@ -172,6 +174,7 @@ UpDown::UpDown(std::string name)
     : StdControl(std::move(name), UPDOWN_CLASSW,
                  WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ARROWKEYS) {}
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the up-down control's own order
 void UpDown::Attach(const Edit &buddy, int minimum, int maximum, int position) {
   buddy_ = buddy.Handle();
   SendMessageW(Handle(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy_), 0);
@@ -224,6 +227,7 @@ bool UpDown::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result
 
 bool Memo::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result) {
   if (message == WM_CTLCOLORSTATIC) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's device context in wParam
     HDC dc = reinterpret_cast<HDC>(wParam);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

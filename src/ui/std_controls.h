@@ -17,6 +17,7 @@ class Form;
 
 class StdControl : public Control {
 public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): style, then extended style, as Windows has them
   StdControl(std::string name, const wchar_t *windowClass, DWORD style, DWORD exStyle = 0)
       : Control(std::move(name)), windowClass_(windowClass), style_(style), exStyle_(exStyle) {}
   ~StdControl() override;

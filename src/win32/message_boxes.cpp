@@ -21,6 +21,7 @@ std::string CutText(const std::string &text, std::size_t limit) {
 }
 
 namespace {
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): caption, fallback, message, as the calls order them
 int ApplicationBox(std::string caption, const std::string &fallback, const std::string &message, UINT flags) {
   if (caption.empty()) {
     caption = fallback;

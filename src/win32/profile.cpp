@@ -109,6 +109,7 @@ bool PrepareProfileFor(const std::string &path, TextReach reach) {
 
 } // namespace
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): file, section, key: the profile functions' order
 std::string Win32ProfileStore::ReadString(const std::string &file, const std::string &section,
                                           const std::string &key, const std::string &defaultValue) {
   const std::wstring wideFile = Widen(LocateFile(FullProfilePath(file)));

@@ -33,6 +33,7 @@ class RegistryKey final : public settings::SettingsKey {
 public:
   explicit RegistryKey(UniqueKey key) : key_(std::move(key)) {}
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): section, then name: the settings interface
   std::optional<settings::StoredValue> Read(std::string_view section, std::string_view name) override {
     HKEY raw = nullptr;
     if (RegOpenKeyExW(key_.Get(), Widen(section).c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
@@ -62,6 +63,7 @@ public:
     return std::nullopt;
   }
 
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): section, then name: the settings interface
   void Write(std::string_view section, std::string_view name, const std::string &text) override {
     HKEY raw = nullptr;
     if (RegCreateKeyExW(key_.Get(), Widen(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

@@ -10,6 +10,7 @@
 
 namespace tarvello::win32 {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): name, type, path: the resource functions' order
 bool ExtractResourceToFile(const std::string &name, const std::string &type, const std::string &path,
                            unsigned long *error) {
   const auto failedWith = [error](DWORD code) {

@@ -101,7 +101,7 @@ void MakeHeaderWhole(const std::string &path) {
 
 // The name a path has on disk: full, long form, letter case as given.
 std::wstring FullLongName(const std::string &path) {
-  const std::wstring wide = Widen(path);
+  std::wstring wide = Widen(path);
   std::wstring full(MAX_PATH * 4, L'\0');
   DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (length == 0 || length >= full.size()) {

@@ -19,6 +19,7 @@ TaskWindowsDisabled::TaskWindowsDisabled(HWND except) : active_(GetActiveWindow(
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM data) -> BOOL {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumThreadWindows passes our data's address as an LPARAM
         auto *c = reinterpret_cast<Collect *>(data);
         if (window != c->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
           c->windows->push_back(window);

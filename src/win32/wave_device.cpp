@@ -272,6 +272,7 @@ using Roused = BufferSignal::Roused;
 // pauses and resumes; the run's thread reads only the atomic flag.
 class Capture {
 public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): first byte, then room: named at the one call
   Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
           UINT device)
       : file_(std::move(file)), layout_(layout), startByte_(startByte), blockAlign_(layout.format.blockAlign),

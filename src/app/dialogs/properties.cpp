@@ -39,6 +39,7 @@ void Tfmproperties::OnCreate() {
 
   Rgproperties.Create(form, {11, 8, 206, 209}, "Recording quality", Font());
   std::vector<std::string> items;
+  items.reserve(kPresets.size());
   for (const auto &preset : kPresets) {
     items.emplace_back(preset.dialogItem);
   }

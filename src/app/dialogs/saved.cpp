@@ -72,6 +72,7 @@ void Tfmsaved::OnCreate() {
   Imerror.SetVisible(false);
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): caption, then message, as message boxes take them
 void Tfmsaved::Report(const std::string &caption, const std::string &message, bool saved) {
   EnsureMade();
   Imerror.SetVisible(!saved);

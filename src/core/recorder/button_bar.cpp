@@ -61,13 +61,13 @@ void MediaPlayerBar::KeyDown(BarKey key) {
   switch (key) {
   case BarKey::Left:
     if (at > 0) {
-      focused_ = kBarButtons[static_cast<std::size_t>(at - 1)];
+      focused_ = kBarButtons[static_cast<std::size_t>(at) - 1];
       spaceHeld_ = false;
     }
     break;
   case BarKey::Right:
     if (at + 1 < static_cast<int>(kBarButtons.size())) {
-      focused_ = kBarButtons[static_cast<std::size_t>(at + 1)];
+      focused_ = kBarButtons[static_cast<std::size_t>(at) + 1];
       spaceHeld_ = false;
     }
     break;

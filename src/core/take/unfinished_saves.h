@@ -13,7 +13,7 @@
 namespace tarvello::take {
 
 // The note holds one path, a few hundred bytes; what lies beyond this is not ours.
-inline constexpr std::size_t kUnfinishedSavesNoteLimit = 64 * 1024;
+inline constexpr std::size_t kUnfinishedSavesNoteLimit = std::size_t{64} * 1024;
 
 // "~tv", hexadecimal digits of each part, ".tmp", in `folder` (with its final backslash).
 std::string TemporarySaveName(std::string_view folder, std::initializer_list<unsigned> parts);
