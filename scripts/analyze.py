@@ -12,7 +12,7 @@ Windows code. A finding is let pass only in the code, with NOLINT(check) or
 cppcheck-suppress and the reason on the same line.
 
 The native and windows builds must be built first (scripts/build.sh).
-usage: scripts/analyze.py [-j JOBS]
+usage: scripts/analyze.py [-j JOBS] [FILE...]   (default: every source file)
 """
 
 import concurrent.futures
@@ -62,14 +62,15 @@ def compile_flags(entry):
     return flags
 
 
-def units(build, folders, extra):
-    """Groups of (files, flags) of the sources under `folders` in build/<build>."""
+def units(build, folders, extra, only):
+    """Groups of (files, flags) of the sources under `folders` in build/<build>
+    (only those named in `only`, when it names any)."""
     with open(os.path.join(ROOT, "build", build, "compile_commands.json"), encoding="utf-8") as db:
         entries = json.load(db)
     by_flags = {}
     for entry in entries:
         relative = os.path.relpath(entry["file"], ROOT)
-        if any(relative.startswith(folder + "/") for folder in folders):
+        if any(relative.startswith(folder + "/") for folder in folders) and (not only or relative in only):
             by_flags.setdefault(tuple(compile_flags(entry) + extra), []).append(entry["file"])
     groups = []
     for flags, files in by_flags.items():
@@ -107,9 +108,10 @@ def findings(output):
     return blocks
 
 
-def run_tidy(jobs):
-    groups = units("native", ["src/core"], [])
-    groups += units("windows", ["src/win32", "src/ui", "src/app"], ["--target=" + MINGW_TARGET] + mingw_cxx_includes())
+def run_tidy(jobs, only):
+    groups = units("native", ["src/core"], [], only)
+    groups += units("windows", ["src/win32", "src/ui", "src/app"], ["--target=" + MINGW_TARGET] + mingw_cxx_includes(),
+                    only)
     found = {}
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         pending = {pool.submit(tidy, files, flags, f"unit{n}"): (files, flags) for n, (files, flags) in enumerate(groups)}
@@ -145,12 +147,17 @@ def run_cppcheck(jobs):
 
 
 def main():
-    jobs = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[1] == "-j" else 2
+    args = sys.argv[1:]
+    jobs = 2
+    if args[:1] == ["-j"]:
+        jobs = int(args[1])
+        args = args[2:]
+    only = {os.path.relpath(os.path.abspath(arg), ROOT) for arg in args}
     os.makedirs(OUT, exist_ok=True)
     status = 0
 
     start = time.monotonic()
-    count, found = run_tidy(jobs)
+    count, found = run_tidy(jobs, only)
     for first, rest in sorted(found.items()):
         print("\n".join([first] + rest))
     if found:
