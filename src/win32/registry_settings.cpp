@@ -80,6 +80,7 @@ public:
   }
 
   // A section or value already missing is what was asked for.
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): section, then name: the settings interface
   void Remove(std::string_view section, std::string_view name) override {
     HKEY raw = nullptr;
     if (const LONG opened = RegOpenKeyExW(key_.Get(), Widen(section).c_str(), 0, KEY_SET_VALUE, &raw);

@@ -187,6 +187,7 @@ bool KeyboardCommands::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
   case WM_INITMENUPOPUP:
     if (HIWORD(lParam) != 0 && menuItems_) {
       ShowStates();
+      // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_INITMENUPOPUP carries the menu's handle in wParam
     } else if (inputMenu_ != nullptr && reinterpret_cast<HMENU>(wParam) == inputMenu_) {
       FillInputMenu();
     }
