@@ -34,6 +34,7 @@ struct InkSpan {
 // bitmaps (Tahoma's at small sizes) with the bitmaps' own advances, wider than the
 // outlines' that it measures with. So the text is drawn once off screen, in the font
 // selected into `dc`, and its pixels are looked for.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): width, then height, as every size is given
 InkSpan DrawnInk(HDC dc, const std::wstring &text, int advance, int height) {
   const int margin = height; // room for glyphs reaching out on either side
   const int width = advance * 2 + margin * 2;
