@@ -17,6 +17,7 @@
 #include "win32/error_report.h"
 #include "win32/instance_guard.h"
 #include "win32/product_list.h"
+#include "win32/take_files.h"
 #include "win32/unicode.h"
 #include "win32/virtual_store.h"
 
@@ -37,20 +38,17 @@ int Unregister() {
   } catch (const std::exception &) {
     code = 1;
   }
-  // What the program leaves beside itself: the marker, and the recording file of a run that crashed.
-  // Each only with a known folder: never a name alone, which would be looked for in the current folder.
-  // The running user's VirtualStore copies go too.
-  const std::string &programDir = win32::Paths().programDir;
-  const VirtualStore store = win32::ProgramFileStore();
-  for (const std::string &file :
-       {win32::MarkerFile(), programDir.empty() ? std::string() : TempRecordingFile(programDir)}) {
-    if (file.empty()) {
-      continue;
-    }
-    DeleteFileW(win32::Widen(file).c_str());
-    if (const auto copy = store.CopyOf(file)) {
+  // What the program leaves beside itself: the marker, and the recording file of a run that crashed
+  // (its owner knows where it is kept). The marker only with a known folder: never a name alone, which
+  // would be looked for in the current folder. The running user's VirtualStore copies go too.
+  if (const std::string marker = win32::MarkerFile(); !marker.empty()) {
+    DeleteFileW(win32::Widen(marker).c_str());
+    if (const auto copy = win32::ProgramFileStore().CopyOf(marker)) {
       DeleteFileW(win32::Widen(*copy).c_str());
     }
+  }
+  if (!win32::Paths().programDir.empty()) {
+    win32::Win32TakeFiles().RemoveForUninstall();
   }
   return code;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 
@@ -51,6 +52,13 @@ bool WriteAll(HANDLE file, const void *bytes, DWORD count) {
 bool ReadAll(HANDLE file, void *bytes, DWORD count) {
   DWORD read = 0;
   return ReadFile(file, bytes, count, &read, nullptr) && read == count;
+}
+
+bool WriteFields(HANDLE file, const std::vector<wave::FieldWrite> &fields) {
+  return std::ranges::all_of(fields, [file](const wave::FieldWrite &field) {
+    const auto bytes = field.Bytes();
+    return SeekTo(file, field.offset) && WriteAll(file, bytes.data(), static_cast<DWORD>(bytes.size()));
+  });
 }
 
 wave::ReadAt ReaderOf(HANDLE file) {

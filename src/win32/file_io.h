@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarvello::win32 {
 
@@ -20,6 +21,8 @@ bool SeekTo(HANDLE file, std::uint64_t offset);
 // Whole counts only: a short write or read is a failure.
 bool WriteAll(HANDLE file, const void *bytes, DWORD count);
 bool ReadAll(HANDLE file, void *bytes, DWORD count);
+// Writes each field at its offset; false at the first that fails.
+bool WriteFields(HANDLE file, const std::vector<wave::FieldWrite> &fields);
 // Reads at an offset for the WAVE rules; 0 bytes when the read fails. The
 // handle must outlive the reader.
 wave::ReadAt ReaderOf(HANDLE file);

@@ -140,4 +140,22 @@ private:
   HGDIOBJ previous_ = nullptr;
 };
 
+// Runs `done` on leaving the scope, however it is left, unless released first.
+template <typename Done> class [[nodiscard]] ScopeExit {
+public:
+  explicit ScopeExit(Done done) : done_(std::move(done)) {}
+  ScopeExit(const ScopeExit &) = delete;
+  ScopeExit &operator=(const ScopeExit &) = delete;
+  ~ScopeExit() {
+    if (armed_) {
+      done_();
+    }
+  }
+  void Release() { armed_ = false; }
+
+private:
+  Done done_;
+  bool armed_ = true;
+};
+
 } // namespace tarvello::win32

@@ -34,7 +34,10 @@ using take::SaveResult;
 constexpr DWORD kCopyChunk = 1024 * 1024;
 
 FileResult Failed(std::string doing, DWORD code) {
-  return {.ok = false, .code = code, .cause = SystemErrorText(code), .doing = std::move(doing)};
+  return {.outcome = take::StepOutcome::Failed,
+          .code = code,
+          .cause = SystemErrorText(code),
+          .doing = std::move(doing)};
 }
 
 bool NotThere(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -44,15 +47,13 @@ UniqueFile OpenForReading(const std::string &path) {
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-std::uint64_t SizeOf(HANDLE file) {
+// Nothing when the size cannot be read: such a file counts as unreadable.
+std::optional<std::uint64_t> SizeOf(HANDLE file) {
   LARGE_INTEGER size{};
-  return GetFileSizeEx(file, &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
-}
-
-void PutLittleEndian(std::vector<std::uint8_t> &bytes, std::uint64_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  if (!GetFileSizeEx(file, &size)) {
+    return std::nullopt;
   }
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 struct Look {
@@ -71,8 +72,11 @@ Look LookAtFile(const std::string &path) {
     const DWORD error = GetLastError();
     return {NotThere(error) ? FileState::Missing : FileState::Unreadable, error};
   }
-  return {wave::SoundInFile(ReaderOf(file.Get()), SizeOf(file.Get())) ? FileState::HoldsSound
-                                                                      : FileState::TemplateOnly};
+  const auto size = SizeOf(file.Get());
+  if (!size) {
+    return {FileState::Unreadable, GetLastError()};
+  }
+  return {wave::SoundInFile(ReaderOf(file.Get()), *size) ? FileState::HoldsSound : FileState::TemplateOnly};
 }
 
 // A take cut short by a crash gets the header sizes of all its sound, where the
@@ -80,22 +84,13 @@ Look LookAtFile(const std::string &path) {
 void MakeHeaderWhole(const std::string &path) {
   const UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
+  const auto size = file ? SizeOf(file.Get()) : std::nullopt;
+  if (!size) {
     return;
   }
-  const auto layout = wave::SoundInFile(ReaderOf(file.Get()), SizeOf(file.Get()));
-  if (!layout) {
-    return;
-  }
-  for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, layout->dataBytes)) {
-    std::array<std::uint8_t, 4> bytes{};
-    for (int i = 0; i < 4; ++i) {
-      bytes[i] = static_cast<std::uint8_t>(field.value >> (8 * i));
-    }
-    if (!SeekTo(file.Get(), field.offset) || !WriteAll(file.Get(), bytes.data(), 4)) {
-      NoteError("Completing the header of an earlier take", GetLastError());
-      return;
-    }
+  const auto layout = wave::SoundInFile(ReaderOf(file.Get()), *size);
+  if (layout && !WriteFields(file.Get(), wave::FinalHeaderWrites(*layout, layout->dataBytes))) {
+    NoteError("Completing the header of an earlier take", GetLastError());
   }
 }
 
@@ -185,9 +180,11 @@ private:
 
 std::string UnfinishedSavesNote() { return ProgramDataFolder() + "\\Unfinished saves.txt"; }
 
-Win32TakeFiles::Win32TakeFiles()
-    : original_(TempRecordingFile(Paths().programDir)),
-      copy_(ProgramFileStore().CopyOf(original_).value_or(std::string())), path_(LocateFile(original_)) {}
+Win32TakeFiles::Win32TakeFiles() : Win32TakeFiles(TempRecordingFile(Paths().programDir)) {}
+
+Win32TakeFiles::Win32TakeFiles(std::string original)
+    : original_(std::move(original)), copy_(ProgramFileStore().CopyOf(original_).value_or(std::string())),
+      path_(LocateFile(original_)) {}
 
 std::string Win32TakeFiles::Path() const {
   const std::lock_guard lock(pathGuard_);
@@ -207,10 +204,11 @@ void Win32TakeFiles::RemoveUnfinishedSaves() {
     if (!in) {
       return;
     }
+    const auto size = SizeOf(in.Get());
     lines.resize(
-        static_cast<std::size_t>(std::min<std::uint64_t>(SizeOf(in.Get()), take::kUnfinishedSavesNoteLimit)));
+        static_cast<std::size_t>(std::min<std::uint64_t>(size.value_or(0), take::kUnfinishedSavesNoteLimit)));
     DWORD got = 0;
-    if (!ReadFile(in.Get(), lines.data(), static_cast<DWORD>(lines.size()), &got, nullptr)) {
+    if (!size || !ReadFile(in.Get(), lines.data(), static_cast<DWORD>(lines.size()), &got, nullptr)) {
       NoteError("Reading the note of an unfinished save", GetLastError());
       return;
     }
@@ -289,6 +287,14 @@ FileResult Win32TakeFiles::Delete() {
   return {};
 }
 
+void Win32TakeFiles::RemoveForUninstall() {
+  for (const std::string &file : {original_, copy_}) {
+    if (!file.empty()) {
+      DeleteFileW(Widen(file).c_str());
+    }
+  }
+}
+
 bool Win32TakeFiles::IsRecordingFile(const std::string &target) {
   const std::wstring name = FullLongName(target);
   for (const std::string &own : {Path(), original_, copy_}) {
@@ -310,14 +316,14 @@ SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
     return SaveResult{.outcome = SaveOutcome::TargetFailed, .detail = Failed(std::string(doing), code)};
   };
   const UniqueFile source = OpenForReading(path);
-  if (!source) {
+  const auto size = source ? SizeOf(source.Get()) : std::nullopt;
+  if (!size) {
     return sourceFailed(GetLastError());
   }
-  auto layout = wave::SoundInFile(ReaderOf(source.Get()), SizeOf(source.Get()));
+  auto layout = wave::SoundInFile(ReaderOf(source.Get()), *size);
   if (!layout) {
     // No whole frame of sound: the file as its header has it (an empty take).
-    const wave::WaveHeaderReading reading =
-        wave::ReadWaveHeader(ReaderOf(source.Get()), SizeOf(source.Get()));
+    const wave::WaveHeaderReading reading = wave::ReadWaveHeader(ReaderOf(source.Get()), *size);
     if (reading.problem != wave::WaveHeaderProblem::None) {
       return sourceFailed(ERROR_INVALID_DATA);
     }
@@ -330,7 +336,7 @@ SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
     return sourceFailed(GetLastError());
   }
   for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, dataBytes)) {
-    PutLittleEndian(header, field.offset, field.value);
+    std::ranges::copy(field.Bytes(), header.begin() + static_cast<std::ptrdiff_t>(field.offset));
   }
   {
     // The recording file itself is finished too, where it can be written: it

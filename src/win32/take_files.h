@@ -15,6 +15,8 @@ class Win32TakeFiles final : public take::TakeFiles {
 public:
   // The file in this run's program folder (Paths() must be set).
   Win32TakeFiles();
+  // The file at `original`, or in the user's copy of its folder.
+  explicit Win32TakeFiles(std::string original);
 
   void RemoveUnfinishedSaves() override;
   take::FileState LookAt() override;
@@ -23,6 +25,10 @@ public:
   take::FileResult Delete() override;
   bool IsRecordingFile(const std::string &target) override;
   take::SaveResult SaveTo(const std::string &target) override;
+
+  // The program is being removed: the file goes from the program folder and
+  // from the running user's copy of it, whatever it holds.
+  void RemoveForUninstall();
 
 private:
   void SetPath(std::string path);

@@ -7,7 +7,6 @@
 #include "win32/file_io.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
-#include "win32/virtual_store.h"
 
 #include <mmsystem.h>
 
@@ -46,7 +45,6 @@ static_assert(static_cast<unsigned>(NotifyOutcome::Successful) == MCI_NOTIFY_SUC
 // About a tenth of a second of sound per buffer, eight buffers: the capture
 // stream is never starved while the thread writes one to the file.
 constexpr std::size_t kBufferCount = 8;
-constexpr std::uint32_t kCopyChunk = 64 * 1024;
 
 // ---- Files ----
 
@@ -63,13 +61,10 @@ unsigned FileErrorCode(DWORD error, unsigned otherwise) {
   }
 }
 
-// Files in the program folder may be kept in the user's copy of it.
-UniqueFile OpenFile(const std::string &path, DWORD access, DWORD share, DWORD disposition,
-                    unsigned otherwise) {
-  UniqueFile file = (access & GENERIC_WRITE) != 0
-                        ? CreateFileForWriting(path, access, share, disposition)
-                        : UniqueFile(CreateFileW(Widen(LocateFile(path)).c_str(), access, share, nullptr,
-                                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+// The path is the one the recording file's owner resolved: it is opened as it is.
+UniqueFile OpenFile(const std::string &path, DWORD access, DWORD share, unsigned otherwise) {
+  UniqueFile file(CreateFileW(Widen(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     throw WaveDeviceFailure(FileErrorCode(GetLastError(), otherwise));
   }
@@ -82,17 +77,6 @@ std::uint64_t FileSize(HANDLE file, unsigned failure) {
     throw WaveDeviceFailure(failure);
   }
   return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-void WriteAt(HANDLE file, std::uint64_t offset, const void *bytes, std::uint32_t count) {
-  if (!SeekTo(file, offset) || !WriteAll(file, bytes, count)) {
-    throw WaveDeviceFailure(mci::kFileWrite);
-  }
-}
-
-std::array<std::uint8_t, 4> LittleEndian(std::uint32_t value) {
-  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
 WAVEFORMATEX ToWaveFormat(const wave::PcmFormat &f) {
@@ -396,14 +380,8 @@ private:
   // The header's sizes for the sound written so far; the file position stays
   // at the end of the sound.
   bool UpdateHeader() {
-    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(layout_, startByte_ + written_)) {
-      const auto bytes = LittleEndian(field.value);
-      if (!SeekTo(file_.Get(), field.offset) || !WriteAll(file_.Get(), bytes.data(), 4)) {
-        SeekTo(file_.Get(), SoundEnd());
-        return false;
-      }
-    }
-    return SeekTo(file_.Get(), SoundEnd());
+    const bool written = WriteFields(file_.Get(), wave::FinalHeaderWrites(layout_, startByte_ + written_));
+    return SeekTo(file_.Get(), SoundEnd()) && written;
   }
   [[nodiscard]] std::uint64_t SoundEnd() const { return layout_.dataOffset + startByte_ + written_; }
 
@@ -509,8 +487,7 @@ private:
 class WinmmBackend final : public wave::WaveBackend {
 public:
   wave::WaveLayout ReadLayout(const std::string &path) override {
-    const UniqueFile file =
-        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
+    const UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, mci::kFileRead);
     const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
     const wave::WaveHeaderReading reading = wave::ReadWaveHeader(ReaderOf(file.Get()), size);
     if (reading.problem != wave::WaveHeaderProblem::None) {
@@ -522,7 +499,7 @@ public:
   std::unique_ptr<wave::WaveRun> StartCapture(const std::string &path, const wave::WaveLayout &layout,
                                               std::uint32_t startByte, std::uint32_t capacity,
                                               wave::RunEnded ended) override {
-    UniqueFile file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileWrite);
+    UniqueFile file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, mci::kFileWrite);
     if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
       throw WaveDeviceFailure(mci::kFileWrite);
     }
@@ -533,21 +510,12 @@ public:
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
                                                std::uint32_t startByte, std::uint32_t endByte,
                                                wave::RunEnded ended) override {
-    UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileRead);
+    UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, mci::kFileRead);
     if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
       throw WaveDeviceFailure(mci::kFileRead);
     }
     return std::make_unique<wave::ThreadRun<Playback>>(std::move(ended), std::move(file), layout.format,
                                                        endByte - startByte);
-  }
-
-  void Save(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,
-            const std::string &target) override {
-    if (SameFile(LocateFile(path), LocateFile(target))) {
-      FinishInPlace(path, layout, dataBytes);
-    } else {
-      CopyTake(path, layout, dataBytes, target);
-    }
   }
 
   void SelectInput(std::optional<unsigned> input) override { input_ = input; }
@@ -561,68 +529,6 @@ public:
   }
 
 private:
-  // The take is already in place: the header gets its sizes, and whatever
-  // followed the take in the file goes.
-  static void FinishInPlace(const std::string &path, const wave::WaveLayout &layout,
-                            std::uint32_t dataBytes) {
-    const UniqueFile file =
-        OpenFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, mci::kFileNotSaved);
-    if (FileSize(file.Get(), mci::kFileNotSaved) < layout.dataOffset + dataBytes) {
-      throw WaveDeviceFailure(mci::kFileNotSaved); // the take is no longer all there
-    }
-    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(layout, dataBytes)) {
-      const auto bytes = LittleEndian(field.value);
-      WriteAt(file.Get(), field.offset, bytes.data(), 4);
-    }
-    const wave::FinalSizes sizes = wave::FinalHeaderSizes(layout, dataBytes);
-    if (sizes.padByte) {
-      const std::uint8_t zero = 0;
-      WriteAt(file.Get(), layout.dataOffset + dataBytes, &zero, 1);
-    }
-    if (!SeekTo(file.Get(), sizes.fileSize) || !SetEndOfFile(file.Get()) || !FlushFileBuffers(file.Get())) {
-      throw WaveDeviceFailure(mci::kFileWrite);
-    }
-  }
-
-  // A WAVE file of our own making in another file; nothing half-written is left.
-  static void CopyTake(const std::string &path, const wave::WaveLayout &layout, std::uint32_t dataBytes,
-                       const std::string &target) {
-    const UniqueFile source =
-        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, mci::kFileRead);
-    UniqueFile out = OpenFile(target, GENERIC_WRITE, 0, CREATE_ALWAYS, mci::kFileNotSaved);
-    try {
-      const auto header = wave::MakeWaveHeader(layout.format, dataBytes);
-      if (!WriteAll(out.Get(), header.data(), static_cast<std::uint32_t>(header.size()))) {
-        throw WaveDeviceFailure(mci::kFileWrite);
-      }
-      if (!SeekTo(source.Get(), layout.dataOffset)) {
-        throw WaveDeviceFailure(mci::kFileRead);
-      }
-      std::vector<std::uint8_t> chunk(kCopyChunk);
-      for (std::uint32_t left = dataBytes; left > 0;) {
-        const std::uint32_t count = std::min(left, kCopyChunk);
-        if (!ReadAll(source.Get(), chunk.data(), count)) {
-          throw WaveDeviceFailure(mci::kFileRead);
-        }
-        if (!WriteAll(out.Get(), chunk.data(), count)) {
-          throw WaveDeviceFailure(mci::kFileWrite);
-        }
-        left -= count;
-      }
-      const std::uint8_t zero = 0;
-      if ((dataBytes & 1u) != 0 && !WriteAll(out.Get(), &zero, 1)) {
-        throw WaveDeviceFailure(mci::kFileWrite);
-      }
-      if (!FlushFileBuffers(out.Get())) {
-        throw WaveDeviceFailure(mci::kFileWrite);
-      }
-    } catch (const WaveDeviceFailure &) {
-      out.Reset();
-      DeleteFileW(Widen(LocateFile(target)).c_str());
-      throw;
-    }
-  }
-
   std::optional<unsigned> input_;
 };
 
@@ -641,27 +547,6 @@ std::vector<std::string> WinmmWaveDevice::InputNames() const {
                                                                                        : std::string());
   }
   return names;
-}
-
-bool KeepSoundInFile(const std::string &path) {
-  UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) {
-    return false;
-  }
-  try {
-    const auto layout = wave::SoundInFile(ReaderOf(file.Get()), FileSize(file.Get(), mci::kFileRead));
-    if (!layout) {
-      return false;
-    }
-    for (const wave::FieldWrite &field : wave::FinalHeaderWrites(*layout, layout->dataBytes)) {
-      const auto bytes = LittleEndian(field.value);
-      WriteAt(file.Get(), field.offset, bytes.data(), 4);
-    }
-  } catch (const WaveDeviceFailure &) {
-    return false;
-  }
-  return true;
 }
 
 WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}

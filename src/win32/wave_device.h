@@ -42,9 +42,4 @@ private:
   OwnerSlot owner_;
 };
 
-// Whether the file at `path` holds sound, such as a recording that an earlier
-// run left behind when it was killed. When it does, its header's sizes are made
-// to cover all of that sound, so that the device opens on the whole take.
-bool KeepSoundInFile(const std::string &path);
-
 } // namespace tarvello::win32

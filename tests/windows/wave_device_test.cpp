@@ -2,10 +2,12 @@
 // card with a tone playing into it (with_tone.sh).
 #include "core/errors.h"
 #include "core/presets.h"
+#include "core/take/take_owner.h"
 #include "core/wave/wave_file.h"
 #include "support/program.h"
 #include "support/sound.h"
 #include "win32/resources.h"
+#include "win32/take_files.h"
 #include "win32/unicode.h"
 #include "win32/wave_device.h"
 
@@ -161,6 +163,16 @@ protected:
     device.Stop();
     ASSERT_GE(device.LengthBytes(), bytes) << "the sound did not come";
   }
+  // Saves the take as the program does, through the recording file's owner.
+  take::SaveResult Save(const std::wstring &target) {
+    win32::Win32TakeFiles files(win32::Narrow(path));
+    take::TakeOwner take(files);
+    EXPECT_TRUE(take.BeginSave());
+    const take::SaveResult result = take.Save(win32::Narrow(target));
+    take.SaveEnded(result);
+    return result;
+  }
+  [[nodiscard]] std::wstring SavedName() const { return folder + L"saved.wav"; }
   double tone = 0;
   std::wstring folder;
   std::wstring path;
@@ -190,11 +202,10 @@ TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   EXPECT_GT(whileRecording, wave::kOwnHeaderSize) << "the sound does not go into the file as it comes";
 
-  ASSERT_TRUE(device.Save());
-  EXPECT_EQ(device.ErrorCode(), 0u);
   device.Close();
+  ASSERT_EQ(Save(SavedName()).outcome, take::SaveOutcome::Saved);
 
-  const Bytes file = ReadAll(path);
+  const Bytes file = ReadAll(SavedName());
   const wave::WaveHeaderReading reading = wave::ReadWaveHeader(file);
   ASSERT_EQ(reading.problem, wave::WaveHeaderProblem::None);
   const wave::WaveLayout &layout = reading.layout;
@@ -326,39 +337,13 @@ TEST_F(WaveDeviceTest, OpenOnWhatIsNotAWaveFileRaisesTheSystemsText) {
   }
 }
 
-TEST_F(WaveDeviceTest, CommandsWithoutAnOpenDeviceRaiseNoMciDeviceOpen) {
-  const std::pair<const char *, std::function<void()>> commands[] = {
-      {"StartRecording", [&] { device.StartRecording(); }},
-      {"Stop", [&] { device.Stop(); }},
-      {"Play", [&] { device.Play(); }},
-      {"Rewind", [&] { device.Rewind(); }},
-      {"Save", [&] { (void)device.Save(); }},
-  };
-  WriteTemplate(9);
-  for (bool afterClose : {false, true}) {
-    if (afterClose) {
-      device.Open();
-      device.Close();
-    }
-    for (const auto &[name, command] : commands) {
-      try {
-        command();
-        ADD_FAILURE() << name << " raised nothing";
-      } catch (const EMCIDeviceError &error) {
-        EXPECT_STREQ(error.what(), "No MCI device open") << name;
-      }
-    }
-  }
-  EXPECT_NO_THROW(device.Close());
-}
-
 TEST_F(WaveDeviceTest, AfterCloseTheFileCanBeRewrittenAndDeleted) {
   for (bool saved : {true, false}) {
     WriteTemplate(4);
     device.Open();
     ASSERT_NO_FATAL_FAILURE(RecordAtLeast(4000));
     if (saved) {
-      ASSERT_TRUE(device.Save());
+      ASSERT_EQ(Save(SavedName()).outcome, take::SaveOutcome::Saved);
     }
     device.Close();
     WriteTemplate(9);
@@ -384,39 +369,29 @@ TEST_F(WaveDeviceTest, ADestroyedDeviceClosesItselfAndLetsTheFileGo) {
   EXPECT_TRUE(DeleteFileW(path.c_str())) << GetLastError();
 }
 
-TEST_F(WaveDeviceTest, TheSavedTakeCanBeCopiedWhileTheDeviceStaysOpen) {
-  WriteTemplate(9);
-  device.Open();
-  ASSERT_NO_FATAL_FAILURE(RecordAtLeast(4000));
-  ASSERT_TRUE(device.Save());
-  const std::wstring copy = folder + L"kept.wav";
-  ASSERT_TRUE(CopyFileW(path.c_str(), copy.c_str(), FALSE)) << GetLastError();
-  EXPECT_EQ(ReadAll(copy), ReadAll(path));
-  device.Close();
-}
-
-TEST_F(WaveDeviceTest, SaveIntoAnotherNameWritesTheSameTakeThere) {
+TEST_F(WaveDeviceTest, ASaveWhileTheDeviceStaysOpenLeavesTheSameWholeTakeInBothFiles) {
   WriteTemplate(4);
   device.Open();
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(44100));
   const std::uint32_t length = device.LengthBytes();
-  const std::wstring other = folder + L"other.wav";
-  device.SetFileName(win32::Narrow(other));
-  ASSERT_TRUE(device.Save());
-  device.SetFileName(win32::Narrow(path));
-  ASSERT_TRUE(device.Save());
+  ASSERT_EQ(Save(SavedName()).outcome, take::SaveOutcome::Saved);
+  EXPECT_EQ(ReadAll(SavedName()), ReadAll(path));
+  EXPECT_EQ(SizeOf(SavedName()), wave::kOwnHeaderSize + length);
+  // The device goes on with the finished file.
+  device.Play();
+  device.Stop();
+  EXPECT_EQ(device.ErrorCode(), 0u);
   device.Close();
-  EXPECT_EQ(ReadAll(other), ReadAll(path));
-  EXPECT_EQ(SizeOf(other), wave::kOwnHeaderSize + length);
 }
 
-TEST_F(WaveDeviceTest, ASaveThatCannotBeDoneReturnsFalse) {
+TEST_F(WaveDeviceTest, ASaveThatCannotBeDoneSaysWhichSideFailed) {
   WriteTemplate(9);
   device.Open();
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(800));
-  device.SetFileName(win32::Narrow(folder + L"no such folder\\take.wav"));
-  EXPECT_FALSE(device.Save());
-  EXPECT_NE(device.ErrorCode(), 0u);
+  device.Close();
+  const take::SaveResult result = Save(folder + L"no such folder\\take.wav");
+  EXPECT_EQ(result.outcome, take::SaveOutcome::TargetFailed);
+  EXPECT_NE(result.detail.code, 0u);
 }
 
 } // namespace

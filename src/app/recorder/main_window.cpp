@@ -84,8 +84,7 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
                   .tooLongCaption = "File name too long",
                   .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                                     "name or a folder with a shorter path."}),
-      keeper_(*this, recorder_, device_),
-      recorder_(device_, *this, *this, keeper_, fmmessage_, keeper_.RecordingFile()),
+      keeper_(*this, recorder_, device_), recorder_(device_, *this, *this, keeper_.Owner(), fmmessage_),
       bar_(device_, recorder_) {}
 
 void TForm1::OnCreate() {

@@ -79,6 +79,7 @@ private:
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
   void ShowProblem(std::string_view caption, std::string_view text) override;
   bool OfferEarlierTake() override { return keeper_.OfferEarlierTake(); }
+  void TemplateNotWritten(const take::FileResult &failure) override { keeper_.TemplateNotWritten(failure); }
 
   // RecorderCommands: pause, and the input chosen, from the keyboard and the system menu.
   [[nodiscard]] RecorderActivity Activity() const override { return recorder_.Activity(); }

@@ -58,9 +58,7 @@ void TakeKeeper::Show(const Decision &decision) {
 
 bool TakeKeeper::OfferEarlierTake() {
   atStart_ = true;
-  const Decision decision = owner_.StartUp();
-  recorder_.SetRecordingFile(owner_.Path());
-  return Follow(decision);
+  return Follow(owner_.StartUp());
 }
 
 bool TakeKeeper::Follow(const Decision &decision) {
@@ -76,6 +74,7 @@ bool TakeKeeper::Follow(const Decision &decision) {
     break;
   case FileAction::Keep:
   case FileAction::Delete:
+  case FileAction::Refuse:
     return true;
   }
   TakeEvent answer = TakeEvent::Dismissed;
@@ -110,9 +109,8 @@ void TakeKeeper::LookAgain() {
     return;
   }
   const Decision decision = owner_.LookAgain();
-  recorder_.SetRecordingFile(owner_.Path());
-  if (decision.file == FileAction::TellUnreadable) {
-    return; // still held: already told
+  if (decision.file == FileAction::TellUnreadable || decision.file == FileAction::Refuse) {
+    return; // still held: already told; or a save runs, which ends first
   }
   view_.WatchUnreadableTake(false);
   atStart_ = true;
@@ -123,14 +121,9 @@ void TakeKeeper::LookAgain() {
   atStart_ = false;
 }
 
-bool TakeKeeper::ExtractResourceToFile(const std::string &name, const std::string &, const std::string &) {
-  const take::FileResult written = owner_.PrepareForRecording(name);
-  recorder_.SetRecordingFile(owner_.Path());
-  if (written.ok || written.doing.empty()) {
-    return written.ok; // written, or the rules keep the file (nothing failed)
-  }
-  Note(written);
-  const std::string text = RecordingFileProblemText(FolderPart(owner_.Path()), written.cause);
+void TakeKeeper::TemplateNotWritten(const take::FileResult &failure) {
+  Note(failure);
+  const std::string text = RecordingFileProblemText(FolderPart(owner_.Path()), failure.cause);
   if (!atStart_) {
     // The press that asked for a fresh file ends here, with the real cause in
     // its one report; nothing could be recorded into what is there.
@@ -139,10 +132,9 @@ bool TakeKeeper::ExtractResourceToFile(const std::string &name, const std::strin
   // At start, a file that could not be made is noted in the install marker
   // only; one whose bytes could not be written (a full disk) is told plainly,
   // and the window shows with Record alone.
-  if (written.madeNotWritten) {
+  if (failure.madeNotWritten) {
     Tell(kTemplateCaption, text, false);
   }
-  return false;
 }
 
 void TakeKeeper::SaveFromToolbar() {
@@ -155,21 +147,23 @@ void TakeKeeper::SaveFromToolbar() {
 }
 
 bool TakeKeeper::Save(const std::string &target) {
-  struct Ends {
-    TakeKeeper &keeper;
-    ~Ends() {
-      keeper.view_.ShowSaving(false);
-      keeper.saving_ = false;
-    }
-  } ends{*this};
-  saving_ = true;
-  view_.ShowSaving(true);
   if (!recorder_.DeviceReady()) {
     return true; // nothing recorded yet: nothing to save
   }
+  if (!owner_.BeginSave()) {
+    return false; // a save runs already
+  }
+  view_.ShowSaving(true);
+  const win32::ScopeExit ends([this] { view_.ShowSaving(false); });
   // A file that another program held at the last open may be free again.
   recorder_.ReopenIfClosed();
-  const take::SaveResult result = SaveOffWindowThread(target);
+  take::SaveResult result;
+  try {
+    result = SaveOffWindowThread(target);
+  } catch (...) {
+    owner_.SaveEnded({.outcome = SaveOutcome::SourceFailed});
+    throw;
+  }
   Show(owner_.SaveEnded(result));
   switch (result.outcome) {
   case SaveOutcome::Saved:
@@ -188,6 +182,8 @@ bool TakeKeeper::Save(const std::string &target) {
   case SaveOutcome::TargetFailed:
     Note(result.detail);
     view_.ReportSave("File error", "Your wave file could not been saved!", false);
+    return false;
+  case SaveOutcome::Refused:
     return false;
   }
   return false;
@@ -224,7 +220,7 @@ take::SaveResult TakeKeeper::SaveOffWindowThread(const std::string &target) {
 }
 
 bool TakeKeeper::CloseQuery() {
-  if (saving_) {
+  if (owner_.Saving()) {
     return false; // the save ends first
   }
   if (recorder_.Recording()) {
@@ -265,7 +261,7 @@ bool TakeKeeper::CloseQuery() {
     // what is left.
     take::FileResult deleted;
     Show(owner_.CloseAgreed(givenUp, &deleted));
-    if (!deleted.ok && !deleted.doing.empty()) {
+    if (deleted.Failed()) {
       Note(deleted);
     }
   }

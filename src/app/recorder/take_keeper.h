@@ -43,13 +43,13 @@ inline constexpr std::string_view kOntoItselfText =
     "another name or folder.";
 inline constexpr std::string_view kTemplateCaption = "Recording file";
 
-class TakeKeeper final : public TemplateWriter {
+class TakeKeeper final {
 public:
   // All three must outlive it; the recorder is only used once the window shows.
   TakeKeeper(TakeView &view, Recorder &recorder, WaveDevice &device);
 
-  // Where the recording file is kept; its owner resolves the path.
-  [[nodiscard]] std::string RecordingFile() const { return owner_.Path(); }
+  // The take's owner, which the recorder asks for the recording file.
+  [[nodiscard]] take::TakeOwner &Owner() { return owner_; }
 
   // At start, before the first template: the leftover check. True when the
   // file stays as it is (the recorder then prepares nothing).
@@ -65,15 +65,14 @@ public:
   // Saves the take into `target` with the saving panel showing; the copy runs
   // off the window thread, which goes on answering. True when it was saved.
   bool Save(const std::string &target);
-  [[nodiscard]] bool Saving() const { return saving_; }
+  [[nodiscard]] bool Saving() const { return owner_.Saving(); }
 
   // The close query: refuses while recording or saving, offers to save a take
   // not yet saved, and lets the owner deal with the file once closing is agreed.
   bool CloseQuery();
 
-  // TemplateWriter: the recorder's fresh template, through the owner's rules.
-  bool ExtractResourceToFile(const std::string &name, const std::string &type,
-                             const std::string &path) override;
+  // The recorder's fresh template could not be written: noted, and at start told.
+  void TemplateNotWritten(const take::FileResult &failure);
 
 private:
   // Shows what the owner decided; true when the file stays as it is.
@@ -87,7 +86,6 @@ private:
   win32::Win32TakeFiles files_;
   take::TakeOwner owner_;
   bool atStart_ = true;
-  bool saving_ = false;
 };
 
 } // namespace tarvello::app

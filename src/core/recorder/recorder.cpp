@@ -42,10 +42,9 @@ void Recorder::NoteDeviceError(std::string_view doing, const EMCIDeviceError &er
   diag::Note(doing, device_.ErrorCode(), error.what());
 }
 
-Recorder::Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, TemplateWriter &templates,
-                   NoticeDialog &notices, std::string tempRecordingFile)
-    : device_(device), window_(window), canvas_(canvas), templates_(templates), notices_(notices),
-      tempRecordingFile_(std::move(tempRecordingFile)) {}
+Recorder::Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, take::TakeOwner &take,
+                   NoticeDialog &notices)
+    : device_(device), window_(window), canvas_(canvas), take_(take), notices_(notices) {}
 
 std::string RunEndText(RunEnd end, bool recording, bool keptSound) {
   if (!recording) {
@@ -106,6 +105,11 @@ void Recorder::PressButton(BarButton button, bool &runBarAction) {
 }
 
 void Recorder::RecordBranch(bool &runBarAction) {
+  if (take_.Refuses(take::TakeEvent::Preparing)) {
+    // A save reads the file: nothing is recorded into it meanwhile.
+    runBarAction = false;
+    return;
+  }
   if (!AskNotice(notices_, kRecordNotice, showRecordNotice_)) {
     runBarAction = false;
     return;
@@ -141,18 +145,9 @@ void Recorder::RecordBranch(bool &runBarAction) {
     throw EMCIDeviceError(std::string(kNoDeviceOpen));
   }
   // The device is open, so it counts as ready.
-  try {
-    device_.SetNotify(false);
-    device_.StartRecording();
-    window_.SetBarEnabled(kBusyButtons);
-  } catch (const EMCIDeviceError &error) {
-    NoteDeviceError("Starting the recording", error);
-  }
-  if (device_.ErrorCode() != 0) {
-    // The sound input refused to start.
-    runBarAction = false;
-    failed();
-    window_.ShowProblem(kNoInputCaption, kNoInputText);
+  if (!StartRun(
+          {"Starting the recording", kNoInputCaption, kNoInputText}, [this] { device_.StartRecording(); },
+          failed, runBarAction)) {
     return;
   }
   ShowRecording();
@@ -248,22 +243,34 @@ void Recorder::PlayBranch(bool &runBarAction) {
   window_.SetActionCaption("PLAYING");
   window_.SetDisplayTicking(true);
   if (deviceReady_) {
-    try {
-      device_.SetNotify(false);
-      window_.SetBarEnabled(kBusyButtons);
-      device_.Play();
-      // The bar's own Play follows and asks for the notification.
-      device_.SetNotify(true);
-    } catch (const EMCIDeviceError &error) {
-      NoteDeviceError("Starting the playback", error);
-    }
-    if (device_.ErrorCode() != 0) {
-      // The sound output refused to start.
-      runBarAction = false;
-      StopRecorder();
-      window_.ShowProblem(kNoOutputCaption, kNoOutputText);
-    }
+    StartRun(
+        {"Starting the playback", kNoOutputCaption, kNoOutputText},
+        [this] {
+          device_.Play();
+          // The bar's own Play follows and asks for the notification.
+          device_.SetNotify(true);
+        },
+        [this] { StopRecorder(); }, runBarAction);
   }
+}
+
+bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start,
+                        const std::function<void()> &failed, bool &runBarAction) {
+  try {
+    device_.SetNotify(false);
+    window_.SetBarEnabled(kBusyButtons);
+    start();
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError(run.doing, error);
+  }
+  if (device_.ErrorCode() == 0) {
+    return true;
+  }
+  // The sound input or output refused to start.
+  runBarAction = false;
+  failed();
+  window_.ShowProblem(run.caption, run.text);
+  return false;
 }
 
 void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
@@ -326,22 +333,27 @@ void Recorder::StopRecorder() {
   ClearBars();
 }
 
-void Recorder::PrepareRecording() {
+bool Recorder::PrepareRecording() {
   templateWritten_ = false;
+  if (take_.Refuses(take::TakeEvent::Preparing)) {
+    return false; // a save reads the file: the device leaves it alone
+  }
   try {
     device_.Close();
     if (const auto name = TemplateRequestName(quality_)) {
       // A template that could not be written is not looked at: the open below
       // decides whether a recording can start.
-      templateWritten_ = templates_.ExtractResourceToFile(*name, "music", tempRecordingFile_);
+      const take::FileResult written = take_.PrepareForRecording(*name);
+      templateWritten_ = written.Done();
+      if (written.Failed()) {
+        window_.TemplateNotWritten(written);
+      }
     }
-    device_.SetFileName(tempRecordingFile_);
-    device_.Open();
-    deviceReady_ = true;
-    device_.SetNotify(false);
+    OpenDevice();
   } catch (const EMCIDeviceError &error) {
     NoteDeviceError("Preparing the recording file", error);
   }
+  return true;
 }
 
 bool Recorder::OpenRecordingFile() {
@@ -362,12 +374,16 @@ bool Recorder::OpenRecordingFile() {
 
 bool Recorder::ReopenIfClosed() { return device_.IsOpen() || OpenDeviceOnRecordingFile(); }
 
+void Recorder::OpenDevice() {
+  device_.SetFileName(take_.Path());
+  device_.Open();
+  deviceReady_ = true;
+  device_.SetNotify(false);
+}
+
 bool Recorder::OpenDeviceOnRecordingFile() {
   try {
-    device_.SetFileName(tempRecordingFile_);
-    device_.Open();
-    deviceReady_ = true;
-    device_.SetNotify(false);
+    OpenDevice();
   } catch (const EMCIDeviceError &error) {
     NoteDeviceError("Opening the device on the recording file", error);
     return false;

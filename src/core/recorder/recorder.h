@@ -1,10 +1,11 @@
 #pragma once
 // The main window's recorder: Record, Stop and Play from the button bar, the
 // recorder's state, the activity display (bars and elapsed clock) and the
-// automatic stop. It reaches the window, the bar image, the template writer and
-// the notice window only through the interfaces below.
+// automatic stop. It reaches the window, the bar image and the notice window
+// only through the interfaces below; the recording file through its owner.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "core/recorder/notice.h"
 #include "core/recorder/toolbar_commands.h"
 #include "core/settings/settings_store.h"
+#include "core/take/take_owner.h"
 #include "core/wave/wave_device.h"
 
 namespace tarvello {
@@ -77,6 +79,9 @@ public:
   // an earlier run left in the recording file. True when that take stays in the
   // file (the user did not refuse it); the file is then not prepared afresh.
   virtual bool OfferEarlierTake() { return false; }
+  // A fresh template could not be written into the recording file: why, as its
+  // owner said.
+  virtual void TemplateNotWritten(const take::FileResult & /*failure*/) {}
 };
 
 // The canvas of the bar image: a 250 x 46 bitmap, black at start, drawn with
@@ -90,15 +95,6 @@ public:
   virtual void LineTo(int x, int y) = 0;
   // Releases the canvas's drawing objects; changes nothing visible.
   virtual void Refresh() = 0;
-};
-
-// Writes one of the program's embedded files (the wave templates).
-class TemplateWriter {
-public:
-  virtual ~TemplateWriter() = default;
-  // Writes resource `name` of type `type` to `path`; true when the file was written.
-  virtual bool ExtractResourceToFile(const std::string &name, const std::string &type,
-                                     const std::string &path) = 0;
 };
 
 // A playback stops by itself only at this time.
@@ -127,10 +123,10 @@ std::string RunEndText(RunEnd end, bool recording, bool keptSound);
 
 class Recorder final : public BarPressHandler {
 public:
-  // Everything passed in must outlive the recorder. tempRecordingFile is the one
-  // file the device records into.
-  Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, TemplateWriter &templates,
-           NoticeDialog &notices, std::string tempRecordingFile);
+  // Everything passed in must outlive the recorder. The device records into
+  // the file of the take's owner, at the path the owner resolved.
+  Recorder(WaveDevice &device, RecorderWindow &window, BarCanvas &canvas, take::TakeOwner &take,
+           NoticeDialog &notices);
 
   // The settings, set by RecorderWindow::LoadSettings; the notices answered and
   // the folder of the last save change them too.
@@ -147,8 +143,6 @@ public:
   void SetShowRecordNotice(bool show) { showRecordNotice_ = show; }
   // The folder the next save starts in.
   void SetLastSavePath(std::string folder) { lastSavePath_ = std::move(folder); }
-  // Where the recording file is kept now (its owner resolves it).
-  void SetRecordingFile(std::string path) { tempRecordingFile_ = std::move(path); }
   // Both notices are asked again, ticked "Do not show this message again!" or not.
   void ShowNoticesAgain();
 
@@ -201,9 +195,10 @@ public:
   // twice is the same as once. Never touches the save button.
   void StopRecorder();
 
-  // Closes the device, writes a fresh template of the current Quality into the
-  // recording file and opens the device on it. Device errors end it silently.
-  void PrepareRecording();
+  // Closes the device, has the owner write a fresh template of the current
+  // Quality into the recording file and opens the device on it. Device errors
+  // end it silently. While the owner saves the take, nothing is done: false.
+  bool PrepareRecording();
 
   // Opens the device on the recording file as it stands, keeping the take in
   // it: the bar and the save button then offer it. False when it cannot be
@@ -228,6 +223,8 @@ private:
   // Sets the clock where only hours of ticks would bring it.
   friend struct RecorderTestAccess;
 
+  // Opens the device on the owner's path; raises what the device raises.
+  void OpenDevice();
   // Opens the device on the recording file; false when the device refuses.
   bool OpenDeviceOnRecordingFile();
   void NoteDeviceError(std::string_view doing, const EMCIDeviceError &error) const;
@@ -237,6 +234,16 @@ private:
   void UseChosenInput();
   void ShowRecording();
   void PlayBranch(bool &runBarAction);
+  // What a run is, and what the user is told when the device refuses to start it.
+  struct RunStart {
+    std::string_view doing;
+    std::string_view caption;
+    std::string_view text;
+  };
+  // Starts a run through `start` with the bar busy. When the device refuses,
+  // `failed` leaves a state the user can act from and the user is told: false.
+  bool StartRun(const RunStart &run, const std::function<void()> &start, const std::function<void()> &failed,
+                bool &runBarAction);
   // The idle set: Record, and Play when there is a take to play.
   [[nodiscard]] BarButtons IdleButtons() const;
   void DrawBar(int x);
@@ -245,9 +252,8 @@ private:
   WaveDevice &device_;
   RecorderWindow &window_;
   BarCanvas &canvas_;
-  TemplateWriter &templates_;
+  take::TakeOwner &take_;
   NoticeDialog &notices_;
-  std::string tempRecordingFile_;
   bool templateWritten_ = false;
 
   int quality_ = kDefaultQuality;

@@ -6,6 +6,8 @@ namespace {
 
 Decision Keep() { return {}; }
 
+Decision Refused() { return {.file = FileAction::Refuse}; }
+
 Decision FreshTemplate() {
   return {.file = FileAction::WriteTemplate, .bar = kInitialButtons, .saveEnabled = false};
 }
@@ -16,7 +18,13 @@ Decision Gone() { return {.file = FileAction::Delete, .bar = kInitialButtons, .s
 
 } // namespace
 
-Decision Decide(FileState state, bool settled, TakeEvent event) {
+Decision Decide(Standing standing, TakeEvent event) {
+  const FileState state = standing.file;
+  if (standing.saving && event != TakeEvent::Saved && event != TakeEvent::SaveFailed) {
+    // The save reads the file: it is neither recorded into, replaced, deleted
+    // nor looked at, and a second save waits for the first to end.
+    return Refused();
+  }
   if (state == FileState::Unreadable) {
     // Nothing is known of what it holds: it is never replaced or deleted, and
     // nothing can be recorded, played or saved until it can be read.
@@ -35,6 +43,8 @@ Decision Decide(FileState state, bool settled, TakeEvent event) {
     return FreshTemplate();
   case TakeEvent::Preparing:
     return {.file = FileAction::WriteTemplate};
+  case TakeEvent::SaveStarted:
+    return Keep();
   case TakeEvent::Saved:
     return {.file = FileAction::Keep, .saveEnabled = false};
   case TakeEvent::SaveFailed:
@@ -43,36 +53,56 @@ Decision Decide(FileState state, bool settled, TakeEvent event) {
     if (state == FileState::Missing) {
       return {.file = FileAction::Keep, .bar = kInitialButtons, .saveEnabled = false};
     }
-    return state == FileState::HoldsSound && !settled ? Keep() : Gone();
+    return state == FileState::HoldsSound && !standing.settled ? Keep() : Gone();
   }
   return Keep();
 }
 
 Decision TakeOwner::StartUp() {
+  if (Refuses(TakeEvent::LookedAt)) {
+    return Refused();
+  }
   files_.RemoveUnfinishedSaves();
   return LookAgain();
 }
 
 Decision TakeOwner::LookAgain() {
-  state_ = files_.LookAt();
-  settled_ = false;
+  if (Refuses(TakeEvent::LookedAt)) {
+    return Refused();
+  }
+  standing_.file = files_.LookAt();
+  standing_.settled = false;
   return Apply(TakeEvent::LookedAt);
 }
 
 Decision TakeOwner::Answered(TakeEvent answer) {
+  if (Refuses(answer)) {
+    return Refused();
+  }
   if (answer == TakeEvent::AnsweredNo) {
-    settled_ = true;
+    standing_.settled = true;
   }
   return Apply(answer);
 }
 
 FileResult TakeOwner::PrepareForRecording(const std::string &resourceName) {
-  FileResult result{.ok = false};
+  FileResult result;
   Apply(TakeEvent::Preparing, &result, resourceName);
   return result;
 }
 
+bool TakeOwner::BeginSave() {
+  if (Refuses(TakeEvent::SaveStarted)) {
+    return false;
+  }
+  standing_.saving = true;
+  return true;
+}
+
 SaveResult TakeOwner::Save(const std::string &target) {
+  if (!standing_.saving) {
+    return {.outcome = SaveOutcome::Refused};
+  }
   if (files_.IsRecordingFile(target)) {
     return {.outcome = SaveOutcome::OntoItself};
   }
@@ -80,53 +110,65 @@ SaveResult TakeOwner::Save(const std::string &target) {
 }
 
 Decision TakeOwner::SaveEnded(const SaveResult &result) {
+  standing_.saving = false;
   if (result.outcome == SaveOutcome::Saved) {
-    settled_ = true;
+    standing_.settled = true;
     return Apply(TakeEvent::Saved);
   }
   return Apply(TakeEvent::SaveFailed);
 }
 
 Decision TakeOwner::CloseAgreed(bool givenUp, FileResult *deleted) {
-  if (givenUp) {
-    settled_ = true;
+  if (Refuses(TakeEvent::CloseAgreed)) {
+    if (deleted != nullptr) {
+      *deleted = {.outcome = StepOutcome::Refused};
+    }
+    return Refused();
   }
-  if (state_ != FileState::Unreadable) {
-    state_ = files_.LookAt(); // what this run recorded since
+  if (givenUp) {
+    standing_.settled = true;
+  }
+  if (standing_.file != FileState::Unreadable) {
+    standing_.file = files_.LookAt(); // what this run recorded since
   }
   return Apply(TakeEvent::CloseAgreed, deleted);
 }
 
 Decision TakeOwner::Apply(TakeEvent event, FileResult *result, const std::string &resourceName) {
-  Decision decision = Decide(state_, settled_, event);
-  FileResult done;
+  Decision decision = Decide(standing_, event);
+  FileResult done{.outcome = StepOutcome::NotAsked};
   switch (decision.file) {
   case FileAction::WriteTemplate:
     if (event != TakeEvent::Preparing) {
       break; // the recorder prepares the recording, and asks again then
     }
-    // No resource (a quality outside the table) writes nothing, as before.
-    done = resourceName.empty() ? FileResult{.ok = false} : files_.WriteTemplate(resourceName);
-    if (done.ok) {
-      state_ = FileState::TemplateOnly;
-    } else if (const FileState now = files_.LookAt(); now != FileState::Unreadable) {
-      state_ = now; // a failed write may have left anything there
+    if (resourceName.empty()) {
+      break; // a quality outside the table writes nothing, as before
     }
-    settled_ = settled_ && !done.ok;
+    done = files_.WriteTemplate(resourceName);
+    if (done.Done()) {
+      standing_.file = FileState::TemplateOnly;
+    } else if (const FileState now = files_.LookAt(); now != FileState::Unreadable) {
+      standing_.file = now; // a failed write may have left anything there
+    }
+    standing_.settled = standing_.settled && !done.Done();
     break;
   case FileAction::Delete:
     done = files_.Delete();
-    state_ = done.ok ? FileState::Missing : state_;
-    if (!done.ok) {
+    if (done.Done()) {
+      standing_.file = FileState::Missing;
+    } else {
       decision.bar.reset();
       decision.saveEnabled.reset();
     }
     break;
+  case FileAction::Refuse:
+    done.outcome = StepOutcome::Refused;
+    break;
   case FileAction::Keep:
   case FileAction::Offer:
   case FileAction::TellUnreadable:
-    done.ok = false; // nothing was written or deleted
-    break;
+    break; // nothing is written or deleted
   }
   if (result != nullptr) {
     *result = done;

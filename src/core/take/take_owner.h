@@ -7,8 +7,9 @@
 // The rules it keeps: a file that holds sound is replaced or deleted only after
 // a save that succeeded or the user's explicit No (Record starts a new take in
 // its place, the user's own choice); a file it cannot read is never replaced or
-// deleted; it never saves onto itself; its unfinished saves' temporary files go
-// at the next start.
+// deleted; it never saves onto itself; while a save runs, nothing else of it is
+// used (no recording, deletion, second look or second save); its unfinished
+// saves' temporary files go at the next start.
 
 #include "core/recorder/button_bar.h"
 
@@ -32,6 +33,7 @@ enum class TakeEvent {
   AnsweredNo,  // "Recording found" or "Save file" answered No: the take is given up
   Dismissed,   // the question closed without an answer (Esc, its close box)
   Preparing,   // a fresh template is asked for: at start, after No, before each recording
+  SaveStarted, // a save of the take is to begin
   Saved,       // a save of the take succeeded
   SaveFailed,  // a save failed, was refused or was cancelled
   CloseAgreed, // the window closes (or agreed to end with the session)
@@ -44,6 +46,7 @@ enum class FileAction {
   TellUnreadable, // the user is told it is kept until it can be read
   WriteTemplate,  // a fresh template replaces it (the recorder prepares a recording)
   Delete,
+  Refuse, // a save runs: nothing is done, and the file is not looked at
 };
 
 struct Decision {
@@ -53,9 +56,15 @@ struct Decision {
   bool operator==(const Decision &) const = default;
 };
 
-// The rules as one table: what the file holds, whether its sound was saved or
-// given up by the user (`settled`), and what happened.
-Decision Decide(FileState state, bool settled, TakeEvent event);
+// Where the take stands.
+struct Standing {
+  FileState file = FileState::Missing;
+  bool settled = false; // its sound was saved, or given up by the user
+  bool saving = false;  // a save of it runs
+};
+
+// The rules as one table: where the take stands, and what happened.
+Decision Decide(Standing standing, TakeEvent event);
 
 // Why a save did not happen.
 enum class SaveOutcome {
@@ -63,14 +72,25 @@ enum class SaveOutcome {
   OntoItself,   // the target is the recording file itself, under any of its names
   SourceFailed, // the take could not be read or finished
   TargetFailed, // the target could not be written or put in place
+  Refused,      // no save was begun, or another one runs
+};
+
+// What became of a step on the file.
+enum class StepOutcome {
+  Done,
+  Failed,   // tried, and it failed: the fields below say why
+  NotAsked, // the rules keep the file as it is: nothing was tried
+  Refused,  // a save runs: nothing was tried
 };
 
 struct FileResult {
-  bool ok = true;
-  unsigned long code = 0;      // the system's error code when not ok
+  StepOutcome outcome = StepOutcome::Done;
+  unsigned long code = 0;      // the system's error code when it failed
   std::string cause;           // the system's text for it
   std::string doing;           // the step that failed, for the log (the caller notes it)
   bool madeNotWritten = false; // the file was made but its bytes could not all be written
+  [[nodiscard]] bool Done() const { return outcome == StepOutcome::Done; }
+  [[nodiscard]] bool Failed() const { return outcome == StepOutcome::Failed; }
 };
 
 struct SaveResult {
@@ -108,35 +128,42 @@ public:
   Decision StartUp();
   // While the file could not be read: looks again.
   Decision LookAgain();
-  [[nodiscard]] bool Unreadable() const { return state_ == FileState::Unreadable; }
+  [[nodiscard]] bool Unreadable() const { return standing_.file == FileState::Unreadable; }
 
   // The answer to "Recording found" (Yes, No or none).
   Decision Answered(TakeEvent answer);
 
+  // Whether the rules refuse `event` now, asked before anything is changed.
+  [[nodiscard]] bool Refuses(TakeEvent event) const {
+    return Decide(standing_, event).file == FileAction::Refuse;
+  }
+
   // Whenever the recorder prepares a recording: a fresh template of that
-  // resource, when the rules let it (not ok, with no cause, when they do not).
+  // resource, when the rules let it.
   FileResult PrepareForRecording(const std::string &resourceName);
 
-  // The save of the take into `target`. Refuses the recording file itself; may
-  // run off the window thread (Path and nothing else is read meanwhile).
+  // A save: BeginSave on the window thread (false when the rules refuse it),
+  // then Save, which may run off the window thread (Path and nothing else is
+  // read meanwhile), then SaveEnded on the window thread with what Save gave.
+  bool BeginSave();
+  // Refuses the recording file itself.
   SaveResult Save(const std::string &target);
-  // The window thread's part after Save has returned.
   Decision SaveEnded(const SaveResult &result);
+  [[nodiscard]] bool Saving() const { return standing_.saving; }
 
   // Closing goes ahead; `givenUp` when the user answered No to saving the take.
   // The file is looked at again and goes when the rules let it.
   Decision CloseAgreed(bool givenUp, FileResult *deleted = nullptr);
 
   [[nodiscard]] std::string Path() const { return files_.Path(); }
-  [[nodiscard]] FileState State() const { return state_; }
-  [[nodiscard]] bool Settled() const { return settled_; }
+  [[nodiscard]] FileState State() const { return standing_.file; }
+  [[nodiscard]] bool Settled() const { return standing_.settled; }
 
 private:
   Decision Apply(TakeEvent event, FileResult *result = nullptr, const std::string &resourceName = {});
 
   TakeFiles &files_;
-  FileState state_ = FileState::Missing;
-  bool settled_ = false;
+  Standing standing_;
 };
 
 } // namespace tarvello::take

@@ -195,20 +195,4 @@ void WaveDeviceEngine::Rewind() {
   position_ = 0;
 }
 
-bool WaveDeviceEngine::Save() {
-  RequireOpen();
-  const CommandFlags flags = flags_.Take(DeviceCommand::Save);
-  FinishRun(NotifyOutcome::Aborted);
-  try {
-    backend_->Save(elementPath_, layout_, length_, fileName_);
-  } catch (const WaveDeviceFailure &failure) {
-    errorCode_ = failure.Code();
-    Tell(flags.notify, NotifyOutcome::Failure, deviceId_);
-    return false;
-  }
-  errorCode_ = 0;
-  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
-  return true;
-}
-
 } // namespace tarvello::wave

@@ -63,10 +63,6 @@ public:
   virtual std::unique_ptr<WaveRun> StartPlayback(const std::string &path, const WaveLayout &layout,
                                                  std::uint32_t startByte, std::uint32_t endByte,
                                                  RunEnded ended) = 0;
-  // Leaves in `target` a complete WAVE file of the first `dataBytes` of the
-  // element file's sound; `target` may be the element file itself.
-  virtual void Save(const std::string &path, const WaveLayout &layout, std::uint32_t dataBytes,
-                    const std::string &target) = 0;
   // The system's text for a device error code, or "Unknown error code".
   virtual std::string ErrorText(unsigned code) = 0;
   // The input the captures started from now on record from, by its place
@@ -93,7 +89,6 @@ public:
   void Stop() override;
   void Play() override;
   void Rewind() override;
-  [[nodiscard]] bool Save() override;
   void Pause() override;
   void Resume() override;
   [[nodiscard]] bool Paused() const override { return paused_; }

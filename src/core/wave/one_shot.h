@@ -5,7 +5,7 @@
 
 namespace tarvello::wave {
 
-enum class DeviceCommand { Open, Close, StartRecording, Stop, Play, Save };
+enum class DeviceCommand { Open, Close, StartRecording, Stop, Play };
 
 struct CommandFlags {
   bool notify = false; // tell the owner when the command ends

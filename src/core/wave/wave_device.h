@@ -33,7 +33,7 @@ enum class RunEnd {
 //
 // Notify and Wait are one-shot: once set, each applies to the next command that
 // reads it and is then cleared. With nothing pending, Play and StartRecording
-// ask for a notification and do not wait; Open, Close, Stop and Save wait and
+// ask for a notification and do not wait; Open, Close and Stop wait and
 // ask for none. Rewind neither reads nor clears them. When a command that asked
 // for a notification ends, however it ends, the device tells its owner.
 class WaveDevice {
@@ -55,9 +55,6 @@ public:
   // Seeks to the start first when the position equals the length.
   virtual void Play() = 0;
   virtual void Rewind() = 0;
-  // Writes a complete WAVE file of the take into FileName. Returns whether it did:
-  // a save that did not happen is never taken for success.
-  [[nodiscard]] virtual bool Save() = 0;
 
   // A recording paused keeps its input open and takes no sound into the file
   // until it is resumed; resuming goes on in the same file, right after the

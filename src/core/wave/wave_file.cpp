@@ -161,6 +161,12 @@ FinalSizes FinalHeaderSizes(const WaveLayout &layout, std::uint32_t dataBytes) {
   return sizes;
 }
 
+std::array<std::uint8_t, 4> FieldWrite::Bytes() const {
+  std::array<std::uint8_t, 4> bytes{};
+  ByteWriter(bytes).U32(value);
+  return bytes;
+}
+
 std::vector<FieldWrite> FinalHeaderWrites(const WaveLayout &layout, std::uint32_t dataBytes) {
   const FinalSizes sizes = FinalHeaderSizes(layout, dataBytes);
   std::vector<FieldWrite> writes{{4, sizes.riffSize}};

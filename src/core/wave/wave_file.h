@@ -77,6 +77,8 @@ FinalSizes FinalHeaderSizes(const WaveLayout &layout, std::uint32_t dataBytes);
 struct FieldWrite {
   std::uint64_t offset = 0;
   std::uint32_t value = 0;
+  // The value as the file keeps it: little-endian.
+  [[nodiscard]] std::array<std::uint8_t, 4> Bytes() const;
 };
 std::vector<FieldWrite> FinalHeaderWrites(const WaveLayout &layout, std::uint32_t dataBytes);
 

@@ -41,7 +41,6 @@ public:
     log_.push_back("device Play");
   }
   void Rewind() override { log_.push_back("device Rewind"); }
-  bool Save() override { return true; }
   void SetNotify(bool) override {}
   void SetWait(bool) override {}
   bool IsOpen() const override { return true; }

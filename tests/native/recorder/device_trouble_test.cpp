@@ -6,9 +6,11 @@
 #include "core/wave/device_engine.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/wave_file.h"
+#include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -72,7 +74,6 @@ public:
                                                std::uint32_t, RunEnded ended) override {
     return Start(false, sound_.outputFails, std::move(ended));
   }
-  void Save(const std::string &, const WaveLayout &, std::uint32_t, const std::string &) override {}
   std::string ErrorText(unsigned) override { return "device error"; }
 
 private:
@@ -137,22 +138,17 @@ public:
   void Refresh() override {}
 };
 
-// A template written replaces the take in the file.
-class Templates final : public TemplateWriter {
-public:
-  explicit Templates(Sound &sound) : sound_(sound) {}
-  bool ExtractResourceToFile(const std::string &, const std::string &, const std::string &) override {
-    ++written;
-    if (!fails) {
-      sound_.fileSound = 0;
-    }
-    return !fails;
+// The take's owner over an in-memory file: a template written replaces the take.
+struct Take {
+  explicit Take(Sound &sound) {
+    files.written = [&sound] { sound.fileSound = 0; };
   }
-  int written = 0;
-  bool fails = false;
-
-private:
-  Sound &sound_;
+  [[nodiscard]] long Written() const {
+    return std::ranges::count_if(files.log,
+                                 [](const std::string &line) { return line.starts_with("template"); });
+  }
+  take::FakeTakeFiles files;
+  take::TakeOwner owner{files};
 };
 
 class NoNotice final : public NoticeDialog {
@@ -202,9 +198,9 @@ public:
   Device device{sound, [this](NotifyOutcome outcome, unsigned id) { queue.push_back({outcome, id}); }};
   Window window;
   NoCanvas canvas;
-  Templates templates{sound};
+  Take take{sound};
   NoNotice notices;
-  Recorder recorder{device, window, canvas, templates, notices, "C:\\prog\\recorder~temp~music.temp"};
+  Recorder recorder{device, window, canvas, take.owner, notices};
   MediaPlayerBar bar{device, recorder};
 };
 
@@ -265,7 +261,7 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
     rig.Record(8000);
     rig.Click(BarButton::Stop);
     rig.Pump();
-    const int templates = rig.templates.written;
+    const long templates = rig.take.Written();
     rig.sound.hasInput = !missing;
     rig.sound.inputFails = !missing;
     rig.Click(BarButton::Record); // the bar's own action would raise: none must follow
@@ -278,7 +274,7 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
     EXPECT_TRUE(rig.window.bar.record);
     if (missing) {
       // Nothing was touched: the take is still there to play and to save.
-      EXPECT_EQ(rig.templates.written, templates);
+      EXPECT_EQ(rig.take.Written(), templates);
       EXPECT_TRUE(rig.window.save);
       EXPECT_EQ(rig.window.bar, kIdleButtons);
     } else {
@@ -316,7 +312,7 @@ TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeT
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.sound.fileHeld = true;
-  rig.templates.fails = true; // the held file cannot be written either
+  rig.take.files.writable = false; // the held file cannot be written either
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
   rig.Pump();
   EXPECT_TRUE(rig.window.save) << "the earlier take is still in the file";
@@ -347,12 +343,12 @@ TEST(DeviceTrouble, ATakeKeptFromAnEarlierRunIsNotReplacedAtStart) {
     Window window;
     window.keepEarlierTake = kept;
     NoCanvas canvas;
-    Templates templates{sound};
+    Take take{sound};
     NoNotice notices;
     Device device{sound, [](NotifyOutcome, unsigned) {}};
-    Recorder recorder{device, window, canvas, templates, notices, "C:\\prog\\recorder~temp~music.temp"};
+    Recorder recorder{device, window, canvas, take.owner, notices};
     recorder.StartUp();
-    EXPECT_EQ(templates.written, kept ? 0 : 1);
+    EXPECT_EQ(take.Written(), kept ? 0 : 1);
   }
 }
 

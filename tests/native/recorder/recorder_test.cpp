@@ -1,4 +1,5 @@
 #include "core/recorder/recorder.h"
+#include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ struct RecorderTestAccess {
 
 namespace {
 
-const std::string kTemp = "C:\\Tarvello\\recorder~temp~music.temp";
+const std::string kTemp = take::FakeTakeFiles::kPath;
 
 using Log = std::vector<std::string>;
 
@@ -115,7 +116,6 @@ public:
                                                wave::RunEnded ended) override {
     return Start(endByte - startByte, std::move(ended));
   }
-  void Save(const std::string &, const wave::WaveLayout &, std::uint32_t, const std::string &) override {}
   std::string ErrorText(unsigned) override { return "The specified file cannot be opened"; }
   void SelectInput(std::optional<unsigned> input) override { sound_.input = input; }
 
@@ -189,10 +189,6 @@ public:
   void Rewind() override {
     log_.push_back("device Rewind");
     WaveDeviceEngine::Rewind();
-  }
-  bool Save() override {
-    log_.push_back("device Save");
-    return WaveDeviceEngine::Save();
   }
   void SetNotify(bool notify) override {
     log_.push_back(notify ? "device Notify true" : "device Notify false");
@@ -386,24 +382,6 @@ private:
   int y_ = 0;
 };
 
-class FakeTemplates final : public TemplateWriter {
-public:
-  explicit FakeTemplates(Log &log) : log_(log) {}
-  bool fails = false; // an error other than the device's, e.g. a failing write
-
-  bool ExtractResourceToFile(const std::string &name, const std::string &type,
-                             const std::string &path) override {
-    log_.push_back("template " + name + " " + type + " " + path);
-    if (fails) {
-      throw Error("The disk is full");
-    }
-    return true;
-  }
-
-private:
-  Log &log_;
-};
-
 class FakeNotice final : public NoticeDialog {
 public:
   explicit FakeNotice(Log &log) : log_(log) {}
@@ -440,9 +418,10 @@ struct Rig {
                       }};
   FakeWindow window{log};
   FakeCanvas canvas{log};
-  FakeTemplates templates{log};
+  take::FakeTakeFiles files{take::FileState::Missing, &log};
+  take::TakeOwner owner{files};
   FakeNotice notice{log};
-  Recorder recorder{device, window, canvas, templates, notice, kTemp};
+  Recorder recorder{device, window, canvas, owner, notice};
   MediaPlayerBar bar{device, recorder};
 
   Rig() {
@@ -526,7 +505,7 @@ bool AnyDeviceCommand(const Log &log) {
   return std::any_of(log.begin(), log.end(), [](const std::string &e) { return e.rfind("device ", 0) == 0; });
 }
 
-const Log kPrepare{"device Close", "template temp4 music " + kTemp, "device FileName " + kTemp, "device Open",
+const Log kPrepare{"device Close", "template temp4", "device FileName " + kTemp, "device Open",
                    "device Notify false"};
 
 Log Concat(std::initializer_list<Log> parts) {
@@ -556,18 +535,9 @@ TEST(StartUp, LoadsPreparesAndSetsTheDisplayUp) {
   rig.window.stored.minutes = 3;
   rig.window.stored.seconds = 5;
   rig.recorder.StartUp();
-  const Log expected{"LoadSettings",
-                     "lblmsec 05",
-                     "lblmmin 03",
-                     "lblstereo Mono",
-                     "lblquality Low",
-                     "device Close",
-                     "template temp7 music " + kTemp,
-                     "device FileName " + kTemp,
-                     "device Open",
-                     "device Notify false",
-                     "imeq opaque",
-                     "bar size 277x25"};
+  const Log expected{"LoadSettings",   "lblmsec 05",          "lblmmin 03",     "lblstereo Mono",
+                     "lblquality Low", "device Close",        "template temp7", "device FileName " + kTemp,
+                     "device Open",    "device Notify false", "imeq opaque",    "bar size 277x25"};
   EXPECT_EQ(rig.log, expected);
   EXPECT_TRUE(rig.recorder.DeviceReady());
   EXPECT_FALSE(rig.recorder.Recording());
@@ -590,7 +560,7 @@ TEST(StartUp, OtherErrorsPassToTheCaller) {
   EXPECT_FALSE(AnyDeviceCommand(loadFails.log));
 
   Rig templateFails;
-  templateFails.templates.fails = true;
+  templateFails.files.throws = true;
   EXPECT_THROW(templateFails.recorder.StartUp(), Error);
   EXPECT_FALSE(templateFails.device.IsOpen());
 }
@@ -609,7 +579,7 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
     rig.recorder.PrepareRecording();
     Log expected{"device Close"};
     if (c.written) {
-      expected.push_back(std::string("template ") + c.written + " music " + kTemp);
+      expected.push_back(std::string("template ") + c.written);
     }
     expected.insert(expected.end(), {"device FileName " + kTemp, "device Open", "device Notify false"});
     EXPECT_EQ(rig.log, expected) << c.quality;
@@ -678,7 +648,7 @@ void ExpectRecordSteps(const Log &log, bool noticeAsked) {
   for (const std::string &step : kPrepare) {
     EXPECT_LT(at(step), start) << step << " after the start of the recording";
   }
-  EXPECT_LT(at("template temp4 music " + kTemp), at("device Open"));
+  EXPECT_LT(at("template temp4"), at("device Open"));
 }
 
 TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
@@ -940,12 +910,12 @@ TEST(StateTable, EveryRecordPreparesAFreshTemplateOfTheCurrentPreset) {
   rig.Show(); // prepared temp4 already
   rig.recorder.SetQuality(9);
   rig.Click(BarButton::Record);
-  EXPECT_TRUE(Contains(rig.log, "template temp9 music " + kTemp));
+  EXPECT_TRUE(Contains(rig.log, "template temp9"));
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.log.clear();
   rig.Click(BarButton::Record);
-  EXPECT_TRUE(Contains(rig.log, "template temp9 music " + kTemp));
+  EXPECT_TRUE(Contains(rig.log, "template temp9"));
   EXPECT_EQ(rig.window.caption, "RECORDING");
 }
 
@@ -995,7 +965,7 @@ TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
   } catch (const EMCIDeviceError &error) {
     EXPECT_STREQ(error.what(), "No MCI device open");
   }
-  const Log expected = Concat({{"btnsave off", "btnprop off", "device Close", "template temp4 music " + kTemp,
+  const Log expected = Concat({{"btnsave off", "btnprop off", "device Close", "template temp4",
                                 "device FileName " + kTemp, "device Open"},
                                {"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
                                 "lbaction STOPPED", "imeq refresh"}});
@@ -1024,12 +994,12 @@ TEST(MendedFaults, RecordWhenTheDeviceCannotBeReopenedReportsAndStaysStopped) {
 TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
   Rig rig;
   rig.Show();
-  rig.templates.fails = true;
+  rig.files.throws = true;
   EXPECT_THROW(rig.Click(BarButton::Record), Error);
   const Log expected{"btnsave off",
                      "btnprop off",
                      "device Close",
-                     "template temp4 music " + kTemp,
+                     "template temp4",
                      "btnprop on",
                      "tmEQ off",
                      "device Notify false",

@@ -1,4 +1,5 @@
 #include "core/take/take_owner.h"
+#include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +9,7 @@
 namespace tarvello::take {
 namespace {
 
-// The file system as the owner sees it: a state that writes and deletions change.
-class FakeFiles final : public TakeFiles {
-public:
-  explicit FakeFiles(FileState initial) : state(initial) {}
-
-  void RemoveUnfinishedSaves() override { log.push_back("clean"); }
-  FileState LookAt() override { return state; }
-  [[nodiscard]] std::string Path() const override { return "C:\\P\\recorder~temp~music.temp"; }
-  FileResult WriteTemplate(const std::string &name) override {
-    log.push_back("template " + name);
-    if (!writable) {
-      return {.ok = false, .code = 112, .cause = "disk full"};
-    }
-    state = FileState::TemplateOnly;
-    return {};
-  }
-  FileResult Delete() override {
-    log.push_back("delete");
-    state = FileState::Missing;
-    return {};
-  }
-  bool IsRecordingFile(const std::string &target) override { return target == Path(); }
-  SaveResult SaveTo(const std::string &target) override {
-    log.push_back("save " + target);
-    return {};
-  }
-
-  FileState state;
-  bool writable = true;
-  std::vector<std::string> log;
-};
+using FakeFiles = FakeTakeFiles;
 
 constexpr BarButtons kNone{};
 
@@ -48,6 +19,7 @@ struct Row {
   bool settled;
   TakeEvent event;
   Decision expected;
+  bool saving = false;
 };
 
 TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
@@ -57,6 +29,7 @@ TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
   const Decision fresh{.file = FileAction::WriteTemplate, .bar = kInitialButtons, .saveEnabled = false};
   const Decision kept{.file = FileAction::Keep, .bar = kIdleButtons, .saveEnabled = true};
   const Decision gone{.file = FileAction::Delete, .bar = kInitialButtons, .saveEnabled = false};
+  const Decision refused{.file = FileAction::Refuse};
   const Decision toldUnreadable{.file = FileAction::TellUnreadable, .bar = kNone, .saveEnabled = false};
   const Row rows[] = {
       {"start, no file", Missing, false, LookedAt, fresh},
@@ -82,10 +55,30 @@ TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
       {"close, a take saved or given up", HoldsSound, true, CloseAgreed, gone},
       {"close, a take neither saved nor given up", HoldsSound, false, CloseAgreed, keep},
       {"close, unreadable", Unreadable, true, CloseAgreed, keep},
+      {"a take, a save starts", HoldsSound, false, SaveStarted, keep},
+      // While a save runs, the table refuses all but the save's own end.
+      {"saving, Record", HoldsSound, false, Preparing, refused, true},
+      {"saving, close after No", HoldsSound, true, CloseAgreed, refused, true},
+      {"saving a template, close", TemplateOnly, false, CloseAgreed, refused, true},
+      {"saving, look again", HoldsSound, false, LookedAt, refused, true},
+      {"saving, a second save", HoldsSound, false, SaveStarted, refused, true},
+      {"saving, No", HoldsSound, false, AnsweredNo, refused, true},
+      {"saving, the save ends",
+       HoldsSound,
+       false,
+       Saved,
+       {.file = FileAction::Keep, .saveEnabled = false},
+       true},
+      {"saving, the save fails",
+       HoldsSound,
+       false,
+       SaveFailed,
+       {.file = FileAction::Keep, .saveEnabled = true},
+       true},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
-    const Decision got = Decide(row.state, row.settled, row.event);
+    const Decision got = Decide({row.state, row.settled, row.saving}, row.event);
     EXPECT_EQ(got.file, row.expected.file);
     EXPECT_EQ(got.bar, row.expected.bar);
     EXPECT_EQ(got.saveEnabled, row.expected.saveEnabled);
@@ -130,9 +123,10 @@ TEST(TakeOwner, ATakeIsReplacedOrDeletedOnlyAfterNoOrASave) {
     TakeOwner owner(files);
     ASSERT_EQ(owner.StartUp().file, FileAction::Offer);
     if (owner.Answered(c.answer).file == FileAction::WriteTemplate) {
-      EXPECT_TRUE(owner.PrepareForRecording("temp4").ok);
+      EXPECT_TRUE(owner.PrepareForRecording("temp4").Done());
     }
     if (c.saved) {
+      ASSERT_TRUE(owner.BeginSave());
       const SaveResult result = owner.Save("C:\\t.wav");
       EXPECT_EQ(owner.SaveEnded(result).saveEnabled, false);
     }
@@ -146,7 +140,7 @@ TEST(TakeOwner, AFileItCannotReadIsNeverReplacedOrDeletedAndIsOfferedOnceReadabl
   FakeFiles files(FileState::Unreadable);
   TakeOwner owner(files);
   EXPECT_EQ(owner.StartUp().file, FileAction::TellUnreadable);
-  EXPECT_FALSE(owner.PrepareForRecording("temp4").ok);
+  EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::NotAsked);
   EXPECT_EQ(owner.CloseAgreed(true).file, FileAction::Keep);
   EXPECT_EQ(files.log, (std::vector<std::string>{"clean"}));
   // The other program lets go.
@@ -159,6 +153,7 @@ TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
   TakeOwner owner(files);
   owner.StartUp();
   owner.Answered(TakeEvent::AnsweredYes);
+  ASSERT_TRUE(owner.BeginSave());
   const SaveResult result = owner.Save(files.Path());
   EXPECT_EQ(result.outcome, SaveOutcome::OntoItself);
   EXPECT_EQ(owner.SaveEnded(result).saveEnabled, true);
@@ -172,9 +167,46 @@ TEST(TakeOwner, AFailedTemplateWriteSaysWhyAndTheFileIsLookedAtAgain) {
   TakeOwner owner(files);
   EXPECT_EQ(owner.StartUp().file, FileAction::WriteTemplate);
   const FileResult written = owner.PrepareForRecording("temp4");
-  EXPECT_FALSE(written.ok);
+  EXPECT_FALSE(written.Done());
   EXPECT_EQ(written.cause, "disk full");
   EXPECT_EQ(owner.State(), FileState::Missing);
+}
+
+} // namespace
+} // namespace tarvello::take
+
+namespace tarvello::take {
+namespace {
+
+TEST(TakeOwner, WhileASaveRunsNothingElseOfTheOwnerTouchesTheFile) {
+  FakeFiles files(FileState::HoldsSound);
+  TakeOwner owner(files);
+  owner.StartUp();
+  owner.Answered(TakeEvent::AnsweredYes);
+  ASSERT_TRUE(owner.BeginSave());
+  EXPECT_FALSE(owner.BeginSave()) << "a second save";
+  EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::Refused);
+  EXPECT_EQ(owner.LookAgain().file, FileAction::Refuse);
+  FileResult deleted;
+  EXPECT_EQ(owner.CloseAgreed(true, &deleted).file, FileAction::Refuse);
+  EXPECT_EQ(deleted.outcome, StepOutcome::Refused);
+  files.state = FileState::Unreadable; // looked at now, it would count as held
+  EXPECT_EQ(owner.State(), FileState::HoldsSound);
+  EXPECT_EQ(files.log, (std::vector<std::string>{"clean"}));
+  // The save ends: the owner is free again, and the take was not given up by the refused No.
+  files.state = FileState::HoldsSound;
+  owner.SaveEnded({.outcome = SaveOutcome::TargetFailed});
+  EXPECT_FALSE(owner.Saving());
+  EXPECT_EQ(owner.CloseAgreed(false).file, FileAction::Keep);
+  EXPECT_EQ(files.state, FileState::HoldsSound);
+}
+
+TEST(TakeOwner, ASaveThatWasNotBegunIsRefused) {
+  FakeFiles files(FileState::HoldsSound);
+  TakeOwner owner(files);
+  owner.StartUp();
+  EXPECT_EQ(owner.Save("C:\\t.wav").outcome, SaveOutcome::Refused);
+  EXPECT_EQ(files.log, (std::vector<std::string>{"clean"}));
 }
 
 } // namespace

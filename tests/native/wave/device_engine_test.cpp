@@ -59,15 +59,8 @@ struct Backend {
   WaveLayout layout = OwnLayout({2, 22050, 88200, 4, 16});
   unsigned openFailure = 0;
   unsigned startFailure = 0;
-  unsigned saveFailure = 0;
   std::vector<std::string> readPaths;
   std::vector<std::shared_ptr<RunState>> runs;
-  struct SaveCall {
-    std::string path;
-    std::uint32_t dataBytes;
-    std::string target;
-  };
-  std::vector<SaveCall> saves;
   std::vector<std::optional<unsigned>> inputs;
 };
 
@@ -88,13 +81,6 @@ public:
   std::unique_ptr<WaveRun> StartPlayback(const std::string &, const WaveLayout &, std::uint32_t start,
                                          std::uint32_t end, RunEnded ended) override {
     return Start(false, start, end, std::move(ended));
-  }
-  void Save(const std::string &path, const WaveLayout &, std::uint32_t dataBytes,
-            const std::string &target) override {
-    b_.saves.push_back({path, dataBytes, target});
-    if (b_.saveFailure != 0) {
-      throw WaveDeviceFailure(b_.saveFailure);
-    }
   }
   std::string ErrorText(unsigned code) override { return "text of " + std::to_string(code); }
   void SelectInput(std::optional<unsigned> input) override { b_.inputs.push_back(input); }
@@ -153,7 +139,6 @@ TEST_F(DeviceTest, CommandsWithoutAnOpenDeviceRaiseNoMciDeviceOpenAndLeaveTheOne
       {"Stop", [&] { device->Stop(); }},
       {"Play", [&] { device->Play(); }},
       {"Rewind", [&] { device->Rewind(); }},
-      {"Save", [&] { (void)device->Save(); }},
   };
   device->SetNotify(true);
   for (const auto &[name, command] : commands) {
@@ -166,7 +151,6 @@ TEST_F(DeviceTest, CommandsWithoutAnOpenDeviceRaiseNoMciDeviceOpenAndLeaveTheOne
   }
   EXPECT_NO_THROW(device->Close());
   EXPECT_TRUE(backend.runs.empty());
-  EXPECT_TRUE(backend.saves.empty());
 
   OpenOn(); // the Notify true set before is still pending
   EXPECT_EQ(told, (std::vector<Notice>{{NotifyOutcome::Successful, device->DeviceId()}}));
@@ -380,36 +364,6 @@ TEST_F(DeviceTest, AFullFileEndsTheNextRecordingAtOnce) {
   EXPECT_EQ(backend.runs.size(), 1u);
   EXPECT_EQ(Outcomes(), (std::vector{NotifyOutcome::Successful, NotifyOutcome::Successful}));
   EXPECT_EQ(device->LengthBytes(), MaxDataBytes(backend.layout));
-}
-
-TEST_F(DeviceTest, SaveStopsTheRunAndWritesTheTakeIntoFileName) {
-  OpenOn("element");
-  device->StartRecording();
-  LastRun().bytes = 6000;
-  EXPECT_TRUE(device->Save());
-  EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Aborted});
-  ASSERT_EQ(backend.saves.size(), 1u);
-  EXPECT_EQ(backend.saves[0].path, "element");
-  EXPECT_EQ(backend.saves[0].dataBytes, 6000u);
-  EXPECT_EQ(backend.saves[0].target, "element");
-
-  device->SetFileName("elsewhere.wav");
-  EXPECT_TRUE(device->Save());
-  EXPECT_EQ(backend.saves[1].path, "element");
-  EXPECT_EQ(backend.saves[1].target, "elsewhere.wav");
-}
-
-TEST_F(DeviceTest, ASaveThatFailsIsNeverTakenForSuccess) {
-  OpenOn();
-  RecordTake(800);
-  backend.saveFailure = mci::kFileWrite;
-  device->SetNotify(true);
-  EXPECT_FALSE(device->Save());
-  EXPECT_EQ(device->ErrorCode(), mci::kFileWrite);
-  EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Failure});
-  backend.saveFailure = 0;
-  EXPECT_TRUE(device->Save());
-  EXPECT_EQ(device->ErrorCode(), 0u);
 }
 
 TEST_F(DeviceTest, ADestroyedDeviceClosesItself) {

@@ -109,7 +109,6 @@ public:
                                          std::uint32_t end, RunEnded ended) override {
     return std::make_unique<ThreadRun<FakeSoundWork>>(std::move(ended), sound_, false, end - start);
   }
-  void Save(const std::string &, const WaveLayout &, std::uint32_t, const std::string &) override {}
   std::string ErrorText(unsigned) override { return {}; }
 
 private:
@@ -220,7 +219,6 @@ TEST_F(DeviceThreadsTest, EveryCommandThatEndsARunRacesItsOwnEndAndTellsOnce) {
       {"Stop", [](WaveDevice &d) { d.Stop(); }, NotifyOutcome::Aborted},
       {"Close", [](WaveDevice &d) { d.Close(); }, NotifyOutcome::Aborted},
       {"Rewind", [](WaveDevice &d) { d.Rewind(); }, NotifyOutcome::Aborted},
-      {"Save", [](WaveDevice &d) { (void)d.Save(); }, NotifyOutcome::Aborted},
       {"Open", [](WaveDevice &d) { d.Open(); }, NotifyOutcome::Aborted},
       {"StartRecording", [](WaveDevice &d) { d.StartRecording(); }, NotifyOutcome::Superseded},
   };

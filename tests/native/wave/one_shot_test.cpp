@@ -20,7 +20,6 @@ TEST(OneShotFlags, WithNothingPendingRunsNotifyAndTheRestWait) {
       {DeviceCommand::Open, {.notify = false, .wait = true}},
       {DeviceCommand::Close, {.notify = false, .wait = true}},
       {DeviceCommand::Stop, {.notify = false, .wait = true}},
-      {DeviceCommand::Save, {.notify = false, .wait = true}},
   };
   for (const auto &c : cases) {
     OneShotFlags flags;
@@ -41,8 +40,8 @@ TEST(OneShotFlags, ASetValueAppliesToTheNextCommandOnlyAndEachFlagStandsAlone) {
   flags.SetWait(true);
   EXPECT_EQ(flags.Take(DeviceCommand::StartRecording), (CommandFlags{.notify = true, .wait = true}));
   flags.SetWait(false);
-  EXPECT_EQ(flags.Take(DeviceCommand::Save), (CommandFlags{.notify = false, .wait = false}));
-  EXPECT_EQ(flags.Take(DeviceCommand::Save), (CommandFlags{.notify = false, .wait = true}));
+  EXPECT_EQ(flags.Take(DeviceCommand::Close), (CommandFlags{.notify = false, .wait = false}));
+  EXPECT_EQ(flags.Take(DeviceCommand::Close), (CommandFlags{.notify = false, .wait = true}));
 }
 
 TEST(OneShotFlags, TheLastValueSetBeforeACommandCounts) {

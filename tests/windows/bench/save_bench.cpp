@@ -6,10 +6,11 @@
 // scripts/bench.sh; prints SAMPLE lines as bench_runner.exe does.
 //
 // usage: save_bench.exe [MINUTES [TAKES]]   (default: one 10-minute take)
+#include "core/take/take_owner.h"
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
-#include "win32/file_copy.h"
+#include "win32/take_files.h"
 #include "win32/unicode.h"
 
 #include <windows.h>
@@ -276,7 +277,10 @@ int wmain(int argc, wchar_t **argv) {
       DeleteFileW(plainCopy.c_str());
       const std::wstring routineCopy = folder + L"copy2.wav";
       start = Clock::now();
-      const bool routine = win32::CopyReplacing(win32::Narrow(tempFile), win32::Narrow(routineCopy));
+      win32::Win32TakeFiles files(win32::Narrow(tempFile));
+      take::TakeOwner owner(files);
+      const bool routine =
+          owner.BeginSave() && owner.Save(win32::Narrow(routineCopy)).outcome == take::SaveOutcome::Saved;
       const double routineMs = SecondsSince(start) * 1000;
       DeleteFileW(routineCopy.c_str());
       std::printf(
