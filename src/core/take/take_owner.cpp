@@ -79,13 +79,21 @@ Decision TakeOwner::Answered(TakeEvent answer) {
   if (Refuses(answer)) {
     return Refused();
   }
-  if (answer == TakeEvent::AnsweredNo) {
-    standing_.settled = true;
+  if (answer == TakeEvent::AnsweredNo && standing_.file == FileState::HoldsSound) {
+    standing_.settled = true; // the take the question was about is given up
   }
   return Apply(answer);
 }
 
 FileResult TakeOwner::PrepareForRecording(const std::string &resourceName) {
+  if (Refuses(TakeEvent::Preparing)) {
+    return {.outcome = StepOutcome::Refused};
+  }
+  if (standing_.file != FileState::Unreadable) {
+    // Another program may have taken hold of the file since it was last looked
+    // at: a file that cannot be read is never written.
+    standing_.file = files_.LookAt();
+  }
   FileResult result;
   Apply(TakeEvent::Preparing, &result, resourceName);
   return result;
