@@ -1,5 +1,7 @@
 #include "ui/accessible.h"
 
+#include "win32/handles.h"
+
 #include <ole2.h>
 #include <oleacc.h>
 
@@ -9,22 +11,6 @@
 namespace tarvello::ui {
 
 namespace {
-
-// COM for the marshalling of the objects, started at the first request.
-class ComForAccessibility {
-public:
-  ComForAccessibility() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ComForAccessibility(const ComForAccessibility &) = delete;
-  ComForAccessibility &operator=(const ComForAccessibility &) = delete;
-  ~ComForAccessibility() {
-    if (initialized_) {
-      CoUninitialize();
-    }
-  }
-
-private:
-  bool initialized_;
-};
 
 HRESULT Text(const std::wstring &text, BSTR *out) {
   if (out == nullptr) {
@@ -151,7 +137,7 @@ public:
       return E_INVALIDARG;
     }
     return Describe(child, [&](const AccessiblePart &part) {
-      SetChild(state, part.state);
+      SetChild(state, Usable() ? part.state : part.state | STATE_SYSTEM_UNAVAILABLE);
       return S_OK;
     });
   }
@@ -274,6 +260,9 @@ public:
     if (!Alive()) {
       return RPC_E_DISCONNECTED;
     }
+    if (!Usable()) {
+      return DISP_E_MEMBERNOTFOUND; // as a click on it would, a press does nothing
+    }
     return source_->DoDefaultAction(part) ? S_OK : DISP_E_MEMBERNOTFOUND;
   }
   HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
@@ -281,6 +270,19 @@ public:
 
 private:
   [[nodiscard]] bool Alive() const { return source_ != nullptr && IsWindow(window_) != FALSE; }
+  // Every control, whatever it tells of itself, is unavailable while its window
+  // or one it sits in is disabled (a save runs, a dialog is up): no input reaches
+  // it then, and none may come through its accessible object either.
+  [[nodiscard]] bool Usable() const {
+    const HWND desktop = GetDesktopWindow();
+    for (HWND window = window_; window != nullptr && window != desktop;
+         window = GetAncestor(window, GA_PARENT)) {
+      if (IsWindowEnabled(window) == FALSE) {
+        return false;
+      }
+    }
+    return true;
+  }
   // The part a child id names: 0 for the control itself, -1 for none of its parts.
   [[nodiscard]] int PartOf(const VARIANT &child) const {
     if (child.vt != VT_I4 || source_ == nullptr) {
@@ -316,7 +318,7 @@ LRESULT AccessibleServer::Answer(HWND window, AccessibleSource &source, WPARAM w
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) {
     return 0;
   }
-  static const ComForAccessibility com;
+  win32::KeepOleOnWindowThread(); // for the marshalling of the objects
   if (object_ == nullptr) {
     // From here on COM's reference count owns the object; Release ends it.
     object_ = std::make_unique<AccessibleObject>(window, source).release();

@@ -91,17 +91,18 @@ void Application::Dispatch(MSG &message) {
 
 int Application::Run() {
   MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (!quitCode_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
     Dispatch(message);
   }
-  return 0;
+  // A quit met by ProcessMessages within a handler ends the loop as one met here.
+  return std::exchange(quitCode_, std::nullopt).value_or(0);
 }
 
 void Application::ProcessMessages() {
   MSG message{};
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
+      quitCode_ = static_cast<int>(message.wParam);
       return;
     }
     Dispatch(message);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,14 @@ public:
   void SetMainForm(Form *form);
   [[nodiscard]] Form *MainForm() const { return mainForm_; }
 
-  // Runs the message loop until the main form has closed; the exit code.
+  // Runs the message loop until the main form has closed, or until a quit
+  // asked for meanwhile; the exit code.
   int Run();
-  // Handles the messages already waiting, then returns.
+  // Handles the messages already waiting, then returns. A quit met here is
+  // kept, not posted again (a wait that handles messages would spin on it):
+  // the loops that run until a form or the program ends take it from here.
   void ProcessMessages();
+  [[nodiscard]] bool QuitAsked() const { return quitCode_.has_value(); }
   // Dispatches one message, with keyboard navigation for the active form.
   void Dispatch(MSG &message);
   // The main form's shortcut keys: `take` sees every key message first and
@@ -67,6 +72,7 @@ private:
   Form *mainForm_ = nullptr;
   std::function<bool(const MSG &)> shortcutKeys_;
   bool busy_ = false;
+  std::optional<int> quitCode_;
   struct IdleWork {
     const void *owner;
     std::function<void()> work;

@@ -250,6 +250,10 @@ ModalResult Form::ShowModal() {
   SetForegroundWindow(Handle());
   MSG message{};
   while (modalResult_ == ModalResult::None) {
+    if (application.QuitAsked()) {
+      modalResult_ = ModalResult::Cancel; // the program ends: Run takes the quit
+      break;
+    }
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       PostQuitMessage(static_cast<int>(message.wParam));

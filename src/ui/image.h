@@ -60,13 +60,10 @@ public:
   // display's ticks, eight a second, which then cost no paint message each.
   // What was drawn is shown also when draw raises.
   template <typename Draw> void DrawAndShow(Draw &&draw) {
-    struct ShowAfter {
-      Image &image;
-      ~ShowAfter() {
-        image.showingAtOnce_ = false;
-        image.ShowChanges();
-      }
-    } showAfter{*this};
+    const win32::ScopeExit showAfter([this] {
+      showingAtOnce_ = false;
+      ShowChanges();
+    });
     showingAtOnce_ = true;
     draw();
   }

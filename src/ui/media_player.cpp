@@ -2,6 +2,7 @@
 
 #include "ui/dpi.h"
 #include "ui/picture.h"
+#include "win32/handles.h"
 
 #include <mmsystem.h>
 #include <oleacc.h>
@@ -87,12 +88,11 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return false;
   }
   // Repaint after whatever the bar did, also when a handler raised an error.
-  struct RepaintAfter {
-    MediaPlayer *self;
-    ~RepaintAfter() {
-      self->Invalidate();
-      self->NotifyChanges();
-    }
+  const auto repaintAfter = [this] {
+    return win32::ScopeExit([this] {
+      Invalidate();
+      NotifyChanges();
+    });
   };
   const UINT dpi = Dpi();
   switch (message) {
@@ -101,7 +101,7 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     return true;
   case WM_LBUTTONDOWN:
   case WM_LBUTTONDBLCLK: {
-    const RepaintAfter repaint{this};
+    const auto repaint = repaintAfter();
     SetFocus(Handle());
     SetCapture(Handle());
     bar_->MouseDown(ButtonUnder(lParam, dpi));
@@ -109,13 +109,13 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
   }
   case WM_MOUSEMOVE:
     if (GetCapture() == Handle()) {
-      const RepaintAfter repaint{this};
+      const auto repaint = repaintAfter();
       bar_->MouseMove(ButtonUnder(lParam, dpi));
     }
     return true;
   case WM_LBUTTONUP:
     if (GetCapture() == Handle()) {
-      const RepaintAfter repaint{this};
+      const auto repaint = repaintAfter();
       releasing_ = true;
       ReleaseCapture();
       releasing_ = false;
@@ -125,7 +125,7 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
   case WM_CAPTURECHANGED:
     if (!releasing_) {
       // Losing the mouse (to a dialog, say) ends a held press without counting it.
-      const RepaintAfter repaint{this};
+      const auto repaint = repaintAfter();
       bar_->MouseUp(std::nullopt);
     }
     return true;
@@ -142,7 +142,7 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     if (!key) {
       return false;
     }
-    const RepaintAfter repaint{this};
+    const auto repaint = repaintAfter();
     if (message == WM_KEYDOWN) {
       bar_->KeyDown(*key);
     } else {
@@ -164,13 +164,13 @@ bool MediaPlayer::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     // As a click: a disabled button takes no press.
     const BarButton button = kBarButtons.at(wParam);
     if (bar_->IsEnabled(button)) {
-      const RepaintAfter repaint{this};
+      const auto repaint = repaintAfter();
       bar_->Press(button);
     }
     return true;
   }
   case MM_MCINOTIFY: {
-    const RepaintAfter repaint{this};
+    const auto repaint = repaintAfter();
     if (OnDeviceNotify) {
       OnDeviceNotify(wParam, lParam);
     }

@@ -1,6 +1,7 @@
 #include "ui/save_dialog.h"
 
 #include "core/save_names.h"
+#include "win32/handles.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
 
@@ -37,28 +38,10 @@ std::wstring Expanded(const std::wstring &path) {
   return expanded.data();
 }
 
-// The dialog sets up OLE on the thread when it opens and takes it down again when it
-// closes, which costs the user a noticeable wait after confirming a name; held here,
-// the dialog's own set-up and take-down only count references.
-class OleForDialogs {
-public:
-  OleForDialogs() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
-  OleForDialogs(const OleForDialogs &) = delete;
-  OleForDialogs &operator=(const OleForDialogs &) = delete;
-  ~OleForDialogs() {
-    if (initialized_) {
-      OleUninitialize();
-    }
-  }
-
-private:
-  bool initialized_;
-};
-
 } // namespace
 
 bool SaveDialog::Execute(HWND owner) {
-  static const OleForDialogs ole;
+  win32::KeepOleOnWindowThread();
   std::vector<wchar_t> name(32768, L'\0');
   const std::wstring current = win32::Widen(fileName_);
   current.copy(name.data(), std::min(current.size(), name.size() - 1));

@@ -16,11 +16,9 @@ using UniqueSid = UniqueResource<PSID, ReleaseSid>;
 
 UniqueSid BuiltinGroupSid(DWORD group) {
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID sid = nullptr;
-  if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, group, 0, 0, 0, 0, 0, 0, &sid)) {
-    return UniqueSid();
-  }
-  return UniqueSid(sid);
+  UniqueSid sid;
+  AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, group, 0, 0, 0, 0, 0, 0, OutParam(sid));
+  return sid;
 }
 
 AccessValues g_values;
@@ -34,13 +32,13 @@ bool QueryIsWindowsNT() {
 }
 
 bool QueryIsAdministrator() {
-  HANDLE opened = nullptr;
-  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
-    if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) {
+  UniqueHandle token;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, OutParam(token))) {
+    if (GetLastError() != ERROR_NO_TOKEN ||
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, OutParam(token))) {
       return false;
     }
   }
-  UniqueHandle token(opened);
 
   // A list that does not fit counts as no list.
   alignas(TOKEN_GROUPS) BYTE buffer[1024];
@@ -190,13 +188,12 @@ bool OpenFileAccessWith(const std::string &path, AccessLevel level, const Access
     return false;
   }
   const std::wstring widePath = Widen(path);
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  UniqueLocalMemory descriptor;
   if (GetNamedSecurityInfoW(widePath.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                            nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+                            nullptr, nullptr, OutParam(descriptor)) != ERROR_SUCCESS) {
     return false;
   }
-  const UniqueLocalMemory ownedDescriptor(descriptor);
-  const auto change = PlanAccessChange(descriptor, level);
+  const auto change = PlanAccessChange(descriptor.Get(), level);
   return change && store(widePath, change->information, change->List());
 }
 

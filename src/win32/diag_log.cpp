@@ -20,7 +20,7 @@ UniqueFile OpenForAppending(const std::wstring &path) {
 }
 
 void WriteLine(std::string_view doing, unsigned long code, std::string_view text) {
-  const DWORD lastError = GetLastError(); // the caller's, kept as it was
+  const LastErrorKeeper callers; // the caller's, kept as it was
   try {
     const std::string folder = ProgramDataFolder();
     if (!folder.empty()) {
@@ -48,7 +48,6 @@ void WriteLine(std::string_view doing, unsigned long code, std::string_view text
   } catch (...) {
     // A log that cannot be written is skipped.
   }
-  SetLastError(lastError);
 }
 
 void Sink(std::string_view doing, unsigned long code, std::string_view text) { WriteLine(doing, code, text); }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+
 #include <utility>
 
 namespace tarvello::win32 {
@@ -13,8 +15,25 @@ namespace tarvello::win32 {
 template <typename Handle> constexpr Handle NullHandle() { return nullptr; }
 inline HANDLE InvalidHandleValue() { return INVALID_HANDLE_VALUE; }
 
-template <typename Handle, auto Release, auto None = NullHandle<Handle>> class UniqueResource {
+// Keeps the thread's last error across a scope: a release or a clean-up in
+// between, which may set one of its own, does not replace the error reported.
+class LastErrorKeeper {
 public:
+  LastErrorKeeper() : error_(GetLastError()) {}
+  LastErrorKeeper(const LastErrorKeeper &) = delete;
+  LastErrorKeeper &operator=(const LastErrorKeeper &) = delete;
+  ~LastErrorKeeper() { SetLastError(error_); }
+  [[nodiscard]] DWORD Error() const { return error_; }
+
+private:
+  DWORD error_;
+};
+
+template <typename HandleType, auto Release, auto None = NullHandle<HandleType>> class UniqueResource {
+public:
+  using Handle = HandleType;
+  static Handle Empty() { return None(); }
+
   UniqueResource() = default;
   explicit UniqueResource(Handle handle) : handle_(handle) {}
   UniqueResource(const UniqueResource &) = delete;
@@ -28,8 +47,10 @@ public:
   }
   ~UniqueResource() { Reset(); }
 
+  // Keeps the last error: an owner reset while a failure is reported leaves the failure's code.
   void Reset(Handle handle = None()) {
     if (Valid()) {
+      const LastErrorKeeper keep;
       Release(handle_);
     }
     handle_ = handle;
@@ -40,6 +61,23 @@ public:
 
 private:
   Handle handle_ = None();
+};
+
+// Lets a call that hands back a handle through a pointer fill an owner
+// directly, so that no raw handle lives between the call and the owner:
+// RegOpenKeyExW(..., OutParam(key)). The owner takes what the call left when the
+// whole expression ends (none, when the call failed and left nothing).
+template <typename Owner> class [[nodiscard]] OutParam {
+public:
+  explicit OutParam(Owner &owner) : owner_(owner) {}
+  OutParam(const OutParam &) = delete;
+  OutParam &operator=(const OutParam &) = delete;
+  ~OutParam() { owner_.Reset(raw_); }
+  operator typename Owner::Handle *() { return &raw_; }
+
+private:
+  Owner &owner_;
+  typename Owner::Handle raw_ = Owner::Empty();
 };
 
 namespace detail {
@@ -157,5 +195,25 @@ private:
   Done done_;
   bool armed_ = true;
 };
+
+// OLE, with COM, on the window thread from its first use to the program's end.
+// The save dialog and the accessible objects share it; the dialog's own set-up
+// and take-down then only count references, where OLE set up and taken down
+// around each dialog would cost the user a noticeable wait.
+class OleInitialization {
+public:
+  OleInitialization() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
+  OleInitialization(const OleInitialization &) = delete;
+  OleInitialization &operator=(const OleInitialization &) = delete;
+  ~OleInitialization() {
+    if (initialized_) {
+      OleUninitialize();
+    }
+  }
+
+private:
+  bool initialized_;
+};
+inline void KeepOleOnWindowThread() { static const OleInitialization ole; }
 
 } // namespace tarvello::win32

@@ -35,11 +35,11 @@ public:
 
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): section, then name: the settings interface
   std::optional<settings::StoredValue> Read(std::string_view section, std::string_view name) override {
-    HKEY raw = nullptr;
-    if (RegOpenKeyExW(key_.Get(), Widen(section).c_str(), 0, KEY_QUERY_VALUE, &raw) != ERROR_SUCCESS) {
+    UniqueKey sectionKey;
+    if (RegOpenKeyExW(key_.Get(), Widen(section).c_str(), 0, KEY_QUERY_VALUE, OutParam(sectionKey)) !=
+        ERROR_SUCCESS) {
       return std::nullopt;
     }
-    const UniqueKey sectionKey(raw);
     const std::wstring valueName = Widen(name);
     // The value may grow between asking for its size and reading it; try again then.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -65,12 +65,11 @@ public:
 
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): section, then name: the settings interface
   void Write(std::string_view section, std::string_view name, const std::string &text) override {
-    HKEY raw = nullptr;
+    UniqueKey sectionKey;
     if (RegCreateKeyExW(key_.Get(), Widen(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_SET_VALUE, nullptr, &raw, nullptr) != ERROR_SUCCESS) {
+                        KEY_SET_VALUE, nullptr, OutParam(sectionKey), nullptr) != ERROR_SUCCESS) {
       throw settings::CreateKeyError(section);
     }
-    const UniqueKey sectionKey(raw);
     const std::wstring data = Widen(text);
     const auto size = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
     if (RegSetValueExW(sectionKey.Get(), Widen(name).c_str(), 0, REG_SZ,
@@ -110,12 +109,12 @@ RegistrySettingsStore::RegistrySettingsStore(HKEY root, std::string keyPath)
     : root_(root), keyPath_(std::move(keyPath)) {}
 
 std::unique_ptr<settings::SettingsKey> RegistrySettingsStore::Open() {
-  HKEY raw = nullptr;
+  UniqueKey key;
   if (RegCreateKeyExW(root_, Widen(keyPath_).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                      nullptr, &raw, nullptr) != ERROR_SUCCESS) {
+                      nullptr, OutParam(key), nullptr) != ERROR_SUCCESS) {
     return nullptr;
   }
-  return std::make_unique<RegistryKey>(UniqueKey(raw));
+  return std::make_unique<RegistryKey>(std::move(key));
 }
 
 } // namespace tarvello::win32

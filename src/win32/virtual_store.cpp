@@ -35,7 +35,9 @@ public:
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   }
 
+  // Whatever it meets, the error of the refused write stays the one reported.
   bool PrepareCopy(const std::string &original, const std::string &copy) override {
+    const LastErrorKeeper refusal;
     const std::wstring wideCopy = Widen(copy);
     if (!MakeFolders(wideCopy.substr(0, wideCopy.find_last_of(L'\\')))) {
       return false;
@@ -68,11 +70,8 @@ bool RefusedForRights(DWORD error, const std::string &path) {
 }
 
 WriteResult FailedWrite(const std::string &path) {
-  const DWORD error = GetLastError();
-  const WriteResult result =
-      RefusedForRights(error, path) ? WriteResult::RefusedForRights : WriteResult::Failed;
-  SetLastError(error);
-  return result;
+  const LastErrorKeeper failure;
+  return RefusedForRights(failure.Error(), path) ? WriteResult::RefusedForRights : WriteResult::Failed;
 }
 
 VirtualStore ProgramFileStore() {
@@ -84,17 +83,13 @@ VirtualStore ProgramFileStore() {
 std::string LocateFile(const std::string &path) { return ProgramFileStore().Locate(path); }
 
 UniqueFile CreateFileForWriting(const std::string &path, DWORD access, DWORD share, DWORD disposition) {
+  // Every step after a failed attempt keeps its error: it is the one left.
   UniqueFile file;
-  DWORD error = ERROR_SUCCESS;
   ProgramFileStore().Write(path, [&](const std::string &target) {
     file = UniqueFile(CreateFileW(Widen(target).c_str(), access, share, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    error = GetLastError();
     return file ? WriteResult::Written : FailedWrite(target);
   });
-  if (!file) {
-    SetLastError(error);
-  }
   return file;
 }
 

@@ -293,6 +293,29 @@ TEST_F(ScreenReader, TheStatusIsReadAndEachChangeOfItIsHeard) {
   expectHeard("PAUSED", [&] { PressKey(app.Main(), VK_PAUSE); });
   expectHeard("RECORDING", [&] { PressKey(app.Main(), VK_PAUSE); });
   expectHeard("STOPPED", [&] { EXPECT_EQ(player.Press(kStop), S_OK); });
+
+TEST_F(ScreenReader, WhileTheWindowIsDisabledEveryControlIsUnavailableAndAPressDoesNothing) {
+  Tarvello &app = StartIn(L"screen-reader-disabled");
+  Accessible player(app.Bar());
+  ASSERT_TRUE(player.Found());
+  ASSERT_EQ(AvailableBarButtons(player), kBarEnabledRecord);
+  // As during a save: the window takes no input.
+  EnableWindow(app.Main(), FALSE);
+  EXPECT_EQ(AvailableBarButtons(player), 0);
+  for (const ToolbarButton &button : kToolbar) {
+    Accessible object(app.Control(button.name));
+    EXPECT_TRUE(Unavailable(object.State())) << button.name;
+  }
+  EXPECT_NE(player.Press(kRecord), S_OK);
+  Accessible close(app.Control("btnclose"));
+  EXPECT_NE(close.Press(), S_OK);
+  app.Settle(); // anything a press posted has been handled
+  EXPECT_EQ(WindowText(app.Status()), L"STOPPED");
+  EXPECT_TRUE(app.Running());
+
+  EnableWindow(app.Main(), TRUE);
+  EXPECT_EQ(AvailableBarButtons(player), kBarEnabledRecord);
+  ExpectToolbarStates(false, true);
 }
 
 } // namespace

@@ -56,5 +56,18 @@ TEST(WindowAlone, TheAboutBoxOpensTheInstructionsWindowItWasGiven) {
   EXPECT_FALSE(IsWindowVisible(about.Handle()));
 }
 
+TEST(WindowAlone, AQuitMetWhileMessagesAreHandledIsKeptForTheLoopNotPostedAgain) {
+  auto &application = ui::Application::Instance();
+  PostQuitMessage(7);
+  application.ProcessMessages();
+  EXPECT_TRUE(application.QuitAsked());
+  MSG message{};
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+      << "posted again: a wait that handles messages would spin on it";
+  // The loop takes it and ends at once, with its code.
+  EXPECT_EQ(application.Run(), 7);
+  EXPECT_FALSE(application.QuitAsked());
+}
+
 } // namespace
 } // namespace tarvello
