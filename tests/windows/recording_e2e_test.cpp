@@ -101,7 +101,7 @@ TEST_F(Recording, RecordStopPlayFollowTheRecorderAndTheTakeHoldsTheTone) {
   EXPECT_TRUE(app_->WaitFor("the bars on the screen moving", [&] { return DisplayRowOnScreen() != shown; }));
 
   // Stop once the device has really captured two seconds into the file.
-  const std::wstring recording = folder + L"recorder~temp~music.temp";
+  const std::wstring recording = folder + kRecordingFileName;
   const wave::PcmFormat preset4{2, 22050, 88200, 4, 16};
   ASSERT_TRUE(app_->WaitFor("2 s of sound in the recording file",
                             [&] { return testing::CapturedSeconds(recording, preset4) >= 2.0; }));

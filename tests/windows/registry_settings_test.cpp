@@ -28,19 +28,6 @@ using Key = win32::UniqueKey;
 
 using Target = settings::FakeSettingsTarget;
 
-void ExpectDefaults(const Target &t) {
-  EXPECT_EQ(t.quality, 4);
-  EXPECT_EQ(t.itemIndex, 4);
-  EXPECT_EQ(t.maxMinutes, 10);
-  EXPECT_EQ(t.minutesPosition, 10);
-  EXPECT_EQ(t.maxSeconds, 0);
-  EXPECT_EQ(t.secondsPosition, 0);
-  EXPECT_TRUE(t.showVolumeNotice);
-  EXPECT_TRUE(t.showRecordNotice);
-  EXPECT_EQ(t.lastSavePath, "");
-  EXPECT_EQ(t.labelRefreshes, 1);
-}
-
 Key OpenExisting(const std::wstring &path) {
   HKEY raw = nullptr;
   return Key(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &raw) == ERROR_SUCCESS ? raw
@@ -96,7 +83,7 @@ protected:
 TEST_F(RegistrySettings, FirstLoadGivesDefaultsAndLeavesAnEmptyKey) {
   Target target;
   LoadSettings(store, target);
-  ExpectDefaults(target);
+  EXPECT_EQ(target.Values(), settings::kDefaultsLoaded);
   const Key key = OpenExisting(kSettingsKey);
   ASSERT_TRUE(key);
   const KeyCounts counts = CountsOf(key.Get());
@@ -138,15 +125,14 @@ TEST_F(RegistrySettings, RoundTripsEverySettingThroughTheRegistry) {
 
   Target loaded;
   LoadSettings(store, loaded);
-  EXPECT_EQ(loaded.quality, 9);
-  EXPECT_EQ(loaded.itemIndex, 9);
-  EXPECT_EQ(loaded.maxMinutes, 0);
-  EXPECT_EQ(loaded.minutesPosition, 0);
-  EXPECT_EQ(loaded.maxSeconds, 59);
-  EXPECT_EQ(loaded.secondsPosition, 59);
-  EXPECT_FALSE(loaded.showVolumeNotice);
-  EXPECT_TRUE(loaded.showRecordNotice);
-  EXPECT_EQ(loaded.lastSavePath, Narrow(folder));
+  EXPECT_EQ(loaded.Values(), (settings::Loaded{.quality = 9,
+                                               .itemIndex = 9,
+                                               .maxMinutes = 0,
+                                               .minutesPosition = 0,
+                                               .maxSeconds = 59,
+                                               .secondsPosition = 59,
+                                               .showVolumeNotice = false,
+                                               .lastSavePath = Narrow(folder)}));
 
   // No saved file since: the stored folder stays.
   loaded.lastSavePath.clear();
@@ -185,7 +171,7 @@ TEST_F(RegistrySettings, ValuesOfOtherTypesLoadAsDefaultsAndAreRewrittenAsText) 
   PutRaw(L"Record", L"Path", REG_BINARY, "C:\\", 3);
   Target target;
   ASSERT_NO_THROW(LoadSettings(store, target));
-  ExpectDefaults(target);
+  EXPECT_EQ(target.Values(), settings::kDefaultsLoaded);
 
   SaveSettings(store, target);
   ExpectStoredText(L"Record", L"Quality", L"4");
@@ -207,7 +193,7 @@ TEST(RegistrySettingsKeyUnavailable, LoadGivesDefaultsAndSaveReportsIt) {
     Target target;
     target.lastSavePath = "unset";
     ASSERT_NO_THROW(LoadSettings(*store, target));
-    ExpectDefaults(target);
+    EXPECT_EQ(target.Values(), settings::kDefaultsLoaded);
     try {
       SaveSettings(*store, target);
       ADD_FAILURE() << "no error";

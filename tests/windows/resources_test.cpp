@@ -25,7 +25,7 @@ protected:
 
 TEST_F(TemplateFiles, EveryPresetsTemplateIsFoundIgnoringCaseAndWrittenWhole) {
   for (int i = 0; i < kPresetCount; ++i) {
-    const std::wstring path = folder + L"recorder~temp~music.temp";
+    const std::wstring path = folder + testing::kRecordingFileName;
     ASSERT_TRUE(win32::ExtractResourceToFile(*TemplateRequestName(i), "music", win32::Narrow(path)));
     const auto bytes = ReadAll(path);
     const auto expected = WaveTemplate(kPresets[static_cast<std::size_t>(i)]);

@@ -34,14 +34,16 @@ protected:
     status = app_->Status();
   }
 
-  bool SaveEnabled() { return app_->SaveEnabled(); }
-  HWND Control(const char *name) { return app_->Control(name); }
-  std::wstring Text(const char *name) { return app_->Text(name); }
-  void RecordTake(double seconds = 0.5) { ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds)); }
-  HWND OpenSaveDialog() { return app_->OpenSaveDialog(); }
-
   // Closes the window by the toolbar's Close button.
-  void PressClose() { Click(Control("btnclose")); }
+  void PressClose() { Click(app_->Control("btnclose")); }
+
+  // The save button, `target` given in the save dialog, and the take saved.
+  void SaveFromToolbar(const std::wstring &target) {
+    HWND dialog = app_->OpenSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    SaveDialogEnterName(dialog, target);
+    ExpectResult(L"File saved", true);
+  }
 
   // Close pressed with an unsaved take: the "Save file" question, answered.
   void PressCloseAndAnswer(int answer) {
@@ -70,7 +72,7 @@ protected:
     EXPECT_EQ(IsWindowVisible(FindControl(result, "Imerror")) != FALSE, !saved);
     // The main window waits, disabled, under the saving panel until OK.
     EXPECT_FALSE(IsWindowEnabled(window));
-    EXPECT_TRUE(IsWindowVisible(Control("pansave")));
+    EXPECT_TRUE(IsWindowVisible(app_->Control("pansave")));
     PressDialogButton(result, "BitBtn1");
     if (after == After::Closes) {
       ExpectClosed();
@@ -80,14 +82,13 @@ protected:
     // The dialog hides inside the save, before the window is given back: that
     // comes as the save returns, so it is waited for.
     EXPECT_TRUE(app_->WaitFor("the main window enabled again, without the saving panel", [&] {
-      return IsWindowEnabled(window) && !IsWindowVisible(Control("pansave"));
+      return IsWindowEnabled(window) && !IsWindowVisible(app_->Control("pansave"));
     }));
   }
 
   // Closing agreed: the program ends with 0 and its recording file is gone.
   void ExpectClosed() {
-    ASSERT_EQ(app_->WaitForExit(), 0u);
-    app_->Ended();
+    ASSERT_NO_FATAL_FAILURE(app_->ExpectEndWithZero("the close"));
     EXPECT_FALSE(Exists(tempFile));
   }
 
@@ -96,7 +97,7 @@ protected:
     app_->Settle();
     EXPECT_TRUE(app_->Running());
     EXPECT_TRUE(IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window));
-    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(app_->SaveEnabled());
     EXPECT_TRUE(Exists(tempFile));
   }
 
@@ -112,14 +113,14 @@ protected:
 TEST_F(Saving, ANameWithoutExtensionIsSavedAsWavAndItsFolderIsRemembered) {
   Start(L"saving-format");
   const std::wstring target = MakeTestFolder(L"saving-format-target");
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
 
-  HWND dialog = OpenSaveDialog();
+  HWND dialog = app_->OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(SaveDialogName(dialog), L"New recording");
   SaveDialogEnterName(dialog, target + L"take");
   ExpectResult(L"File saved", true);
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_FALSE(app_->SaveEnabled());
 
   EXPECT_FALSE(Exists(target + L"take"));
   ExpectToneTake(target + L"take.wav");
@@ -138,11 +139,8 @@ TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
   const std::wstring target = MakeTestFolder(L"saving-remembered-target");
   extraSettings = {{L"Path", target}};
   Start(L"saving-remembered");
-  RecordTake();
-  HWND dialog = OpenSaveDialog();
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, L"bare");
-  ExpectResult(L"File saved", true);
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(L"bare"));
   ExpectToneTake(target + L"bare.wav");
 }
 
@@ -151,17 +149,14 @@ TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
 TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   Start(L"saving-replace");
   const std::wstring target = MakeTestFolder(L"saving-replace-target");
-  RecordTake();
-  HWND dialog = OpenSaveDialog();
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target + L"take");
-  ExpectResult(L"File saved", true);
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
   const auto first = Contents(target + L"take.wav");
   const auto firstTake = ReadTake(target + L"take.wav");
   ASSERT_TRUE(firstTake.has_value());
 
-  RecordTake(1.0);
-  dialog = OpenSaveDialog();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake(1.0));
+  dialog = app_->OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   // The dialog offers the name chosen last, in its folder.
   EXPECT_EQ(SaveDialogName(dialog), L"take.wav");
@@ -199,7 +194,7 @@ TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
   Start(L"saving-unwritable");
   const std::wstring target = MakeTestFolder(L"saving-unwritable-target");
   ASSERT_TRUE(CreateDirectoryW((target + L"taken.wav").c_str(), nullptr));
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
 
   struct Case {
     const wchar_t *typed;
@@ -211,7 +206,7 @@ TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(win32::Narrow(c.typed));
-    HWND dialog = OpenSaveDialog();
+    HWND dialog = app_->OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveDialogEnterName(dialog, target + c.typed);
     if (c.asksToReplace) {
@@ -220,16 +215,13 @@ TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
       AnswerMessageBox(question, IDYES);
     }
     ExpectResult(L"File error", false);
-    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(app_->SaveEnabled());
     EXPECT_TRUE(Exists(tempFile));
   }
   EXPECT_FALSE(Exists(target + L"missing"));
 
   // The take is still there to be saved.
-  HWND dialog = OpenSaveDialog();
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target + L"take");
-  ExpectResult(L"File saved", true);
+  ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
   ExpectToneTake(target + L"take.wav");
   PressClose();
   ExpectClosed();
@@ -240,7 +232,7 @@ TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
   extraSettings = {{L"Path", L"C:\\before\\"}};
   Start(L"saving-close-unwritable");
   const std::wstring target = MakeTestFolder(L"saving-close-unwritable-target");
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
 
   ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"missing\\take"));
   ExpectResult(L"File error", false);
@@ -257,17 +249,17 @@ TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
 TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
   Start(L"saving-device-error");
   const std::wstring target = MakeTestFolder(L"saving-device-error-target");
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
   {
     const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
-    HWND dialog = OpenSaveDialog();
+    HWND dialog = app_->OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveDialogEnterName(dialog, target + L"button");
     ExpectResult(L"Device error", false);
-    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(app_->SaveEnabled());
     EXPECT_FALSE(Exists(target + L"button.wav"));
 
     ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"closing"));
@@ -283,7 +275,7 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
 
 TEST_F(Saving, ClosingWithAnUnsavedTakeAsksAndNoGivesTheTakeUp) {
   Start(L"saving-close-no");
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
   ASSERT_TRUE(Exists(tempFile));
   PressClose();
   HWND question = app_->Dialog(L"Save file");
@@ -301,7 +293,7 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAsksAndNoGivesTheTakeUp) {
 TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
   Start(L"saving-close-yes");
   const std::wstring target = MakeTestFolder(L"saving-close-yes-target");
-  RecordTake();
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
 
   ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDYES));
   HWND dialog = app_->Dialog(L"Save As");
@@ -329,33 +321,31 @@ TEST_F(Saving, ClosingWhileRecordingWarnsAndTheRecordingGoesOn) {
   EXPECT_EQ(ClassName(warning), L"#32770");
   EXPECT_EQ(MessageBoxText(warning), kStillRecording);
   // The clock runs on while the warning shows...
-  EXPECT_TRUE(app_->WaitFor("the clock to pass 01 under the warning", [&] { return Text("lblss") > L"01"; }));
+  EXPECT_TRUE(
+      app_->WaitFor("the clock to pass 01 under the warning", [&] { return app_->Text("lblss") > L"01"; }));
   AnswerMessageBox(warning, IDOK);
   ASSERT_TRUE(app_->WaitClosed(warning));
 
   // ...and after it, with the recording.
-  const std::wstring after = Text("lblss");
+  const std::wstring after = app_->Text("lblss");
   EXPECT_TRUE(app_->WaitFor("the clock to pass " + win32::Narrow(after) + " after the warning",
-                            [&] { return Text("lblss") > after; }));
+                            [&] { return app_->Text("lblss") > after; }));
   EXPECT_EQ(WindowText(status), L"RECORDING");
   EXPECT_EQ(BarEnabled(bar), kBarEnabledStop);
   EXPECT_TRUE(app_->Running());
-  EXPECT_FALSE(SaveEnabled());
+  EXPECT_FALSE(app_->SaveEnabled());
 
   ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(app_->StatusBecomes(L"STOPPED"));
-  EXPECT_TRUE(SaveEnabled());
+  EXPECT_TRUE(app_->SaveEnabled());
 }
 
 TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
   Start(L"saving-close-playing");
   const std::wstring target = MakeTestFolder(L"saving-close-playing-target");
   // Long enough that the playback is still on when the close comes right after its start.
-  RecordTake(2.0);
-  HWND dialog = OpenSaveDialog();
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target + L"take");
-  ExpectResult(L"File saved", true);
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake(2.0));
+  ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
 
   ClickBar(bar, Bar::Play);
   ASSERT_EQ(WindowText(status), L"PLAYING");
@@ -371,11 +361,8 @@ TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
 TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
   Start(L"saving-unicode");
   const std::wstring target = MakeTestFolder(L"Ηχογραφήσεις 录音");
-  RecordTake();
-  HWND dialog = OpenSaveDialog();
-  ASSERT_NE(dialog, nullptr);
-  SaveDialogEnterName(dialog, target + L"Δοκιμή 测试");
-  ExpectResult(L"File saved", true);
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"Δοκιμή 测试"));
   ExpectToneTake(target + L"Δοκιμή 测试.wav");
   EXPECT_EQ(Contents(target + L"Δοκιμή 测试.wav"), Contents(tempFile));
 

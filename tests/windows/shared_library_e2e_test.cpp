@@ -250,7 +250,7 @@ TEST_F(SharedLibrary, WhenTheMarkerCannotBeWrittenEitherTheErrorIsReportedAndSta
 
 TEST_F(SharedLibrary, ATemplateThatCannotBeWrittenIsNotedAndTheNextStartMarksTheFolderAgain) {
   const auto [folder, exe] = Install(L"acl-no-template");
-  const std::wstring temp = folder + L"recorder~temp~music.temp";
+  const std::wstring temp = folder + kRecordingFileName;
   ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
   StartAndClose(exe);
   const std::vector<IniLine> noted = {

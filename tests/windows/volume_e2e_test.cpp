@@ -23,19 +23,12 @@ std::wstring SystemFolder() {
   return folder;
 }
 
-// The stand-in, built next to this test.
-std::wstring StandInPath() {
-  wchar_t self[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path = self;
-  return path.substr(0, path.rfind(L'\\') + 1) + L"fake_volume_control.exe";
-}
-
 // The stand-in under a name in the system folder while it lives.
 class PlacedProgram {
 public:
   explicit PlacedProgram(const std::wstring &name) : name_(name), path_(SystemFolder() + L"\\" + name) {
-    placed_ = CopyFileW(StandInPath().c_str(), path_.c_str(), TRUE) != FALSE;
+    placed_ =
+        CopyFileW(testing::SiblingPath(L"fake_volume_control.exe").c_str(), path_.c_str(), TRUE) != FALSE;
     EXPECT_TRUE(placed_) << "cannot place " << win32::Narrow(path_) << ": " << GetLastError();
   }
   PlacedProgram(const PlacedProgram &) = delete;

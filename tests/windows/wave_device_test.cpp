@@ -148,7 +148,7 @@ protected:
     ASSERT_NE(toneText, nullptr) << "run through with_tone.sh";
     tone = std::atof(toneText);
     folder = testing::MakeTestFolder(L"wave_device");
-    path = folder + L"recorder~temp~music.temp";
+    path = folder + testing::kRecordingFileName;
     device.SetFileName(win32::Narrow(path));
   }
 

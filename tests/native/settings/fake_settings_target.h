@@ -8,10 +8,31 @@
 #include "core/settings/settings_store.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tarvello::settings {
+
+// What a load leaves in the fields and the dialog, as one value to compare.
+struct Loaded {
+  std::int32_t quality = 4, itemIndex = 4;
+  std::int32_t maxMinutes = 10, minutesPosition = 10;
+  std::int32_t maxSeconds = 0, secondsPosition = 0;
+  bool showVolumeNotice = true, showRecordNotice = true;
+  std::string lastSavePath;
+  int labelRefreshes = 1;
+  bool operator==(const Loaded &) const = default;
+};
+// The defaults are what a Loaded holds unless told otherwise.
+inline const Loaded kDefaultsLoaded{};
+
+inline std::ostream &operator<<(std::ostream &out, const Loaded &l) {
+  return out << "quality " << l.quality << "/" << l.itemIndex << ", max " << l.maxMinutes << "/"
+             << l.minutesPosition << ":" << l.maxSeconds << "/" << l.secondsPosition << ", notices "
+             << l.showVolumeNotice << l.showRecordNotice << ", path \"" << l.lastSavePath << "\", refreshes "
+             << l.labelRefreshes;
+}
 
 class FakeSettingsTarget final : public SettingsTarget {
 public:
@@ -50,6 +71,11 @@ public:
   void ShowRecordSettings() override {
     Add("ShowRecordSettings");
     ++labelRefreshes;
+  }
+
+  [[nodiscard]] Loaded Values() const {
+    return {quality,         itemIndex,        maxMinutes,       minutesPosition, maxSeconds,
+            secondsPosition, showVolumeNotice, showRecordNotice, lastSavePath,    labelRefreshes};
   }
 
   // The dialog as a user left it, with the fields set apart from it.

@@ -104,24 +104,11 @@ protected:
   Log log;
   FakeStore store{log};
   FakeTarget target{log};
-
-  void ExpectDefaultsLoaded() const {
-    EXPECT_EQ(target.quality, 4);
-    EXPECT_EQ(target.itemIndex, 4);
-    EXPECT_EQ(target.maxMinutes, 10);
-    EXPECT_EQ(target.minutesPosition, 10);
-    EXPECT_EQ(target.maxSeconds, 0);
-    EXPECT_EQ(target.secondsPosition, 0);
-    EXPECT_TRUE(target.showVolumeNotice);
-    EXPECT_TRUE(target.showRecordNotice);
-    EXPECT_EQ(target.lastSavePath, "");
-    EXPECT_EQ(target.labelRefreshes, 1);
-  }
 };
 
 TEST_F(Settings, FirstLoadWithoutKeyGivesDefaultsAndLeavesAnEmptyKey) {
   LoadSettings(store, target);
-  ExpectDefaultsLoaded();
+  EXPECT_EQ(target.Values(), kDefaultsLoaded);
   EXPECT_TRUE(store.keyExists);
   EXPECT_THAT(store.sections, IsEmpty());
   EXPECT_THAT(store.values, IsEmpty());
@@ -171,14 +158,11 @@ TEST_F(Settings, ValuesThatAreNotTextLoadAsDefaultsWithoutError) {
   store.Put("Record", "Show", {kTypeString, "0"});
   store.Put("Record", "Path", {kBinary, ""});
   EXPECT_NO_THROW(LoadSettings(store, target));
-  EXPECT_EQ(target.quality, 4);
-  EXPECT_EQ(target.itemIndex, 4);
-  EXPECT_EQ(target.maxMinutes, 12);
-  EXPECT_EQ(target.maxSeconds, 15);
-  EXPECT_TRUE(target.showVolumeNotice);
-  EXPECT_FALSE(target.showRecordNotice);
-  EXPECT_EQ(target.lastSavePath, "");
-  EXPECT_EQ(target.labelRefreshes, 1);
+  EXPECT_EQ(target.Values(), (Loaded{.maxMinutes = 12,
+                                     .minutesPosition = 12,
+                                     .maxSeconds = 15,
+                                     .secondsPosition = 15,
+                                     .showRecordNotice = false}));
 }
 
 TEST_F(Settings, StoredNumbersOutsideTheDialogsRangesLoadAsDefaults) {
@@ -244,7 +228,7 @@ TEST_F(Settings, AMaximumTimeTheDialogCannotOfferLoadsAsTenMinutes) {
 TEST_F(Settings, AKeyThatCannotBeOpenedLoadsTheDefaults) {
   store.keyCannotOpen = true;
   EXPECT_NO_THROW(LoadSettings(store, target));
-  ExpectDefaultsLoaded();
+  EXPECT_EQ(target.Values(), kDefaultsLoaded);
   EXPECT_EQ(log.back(), "ShowRecordSettings");
 }
 

@@ -148,12 +148,17 @@ TEST(TakeOwner, AFileItCannotReadIsNeverReplacedOrDeletedAndIsOfferedOnceReadabl
   EXPECT_EQ(owner.LookAgain().file, FileAction::Offer);
 }
 
-TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
-  FakeFiles files(FileState::HoldsSound);
-  TakeOwner owner(files);
+// A take found at start, Yes answered, and its save begun.
+void SaveBegunAfterYes(TakeOwner &owner) {
   owner.StartUp();
   owner.Answered(TakeEvent::AnsweredYes);
   ASSERT_TRUE(owner.BeginSave());
+}
+
+TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
+  FakeFiles files(FileState::HoldsSound);
+  TakeOwner owner(files);
+  SaveBegunAfterYes(owner);
   const SaveResult result = owner.Save(files.Path());
   EXPECT_EQ(result.outcome, SaveOutcome::OntoItself);
   EXPECT_EQ(owner.SaveEnded(result).saveEnabled, true);
@@ -172,18 +177,10 @@ TEST(TakeOwner, AFailedTemplateWriteSaysWhyAndTheFileIsLookedAtAgain) {
   EXPECT_EQ(owner.State(), FileState::Missing);
 }
 
-} // namespace
-} // namespace tarvello::take
-
-namespace tarvello::take {
-namespace {
-
 TEST(TakeOwner, WhileASaveRunsNothingElseOfTheOwnerTouchesTheFile) {
   FakeFiles files(FileState::HoldsSound);
   TakeOwner owner(files);
-  owner.StartUp();
-  owner.Answered(TakeEvent::AnsweredYes);
-  ASSERT_TRUE(owner.BeginSave());
+  SaveBegunAfterYes(owner);
   EXPECT_FALSE(owner.BeginSave()) << "a second save";
   EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::Refused);
   EXPECT_EQ(owner.LookAgain().file, FileAction::Refuse);

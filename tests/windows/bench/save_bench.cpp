@@ -177,7 +177,7 @@ int wmain(int argc, wchar_t **argv) {
     return Fail("cannot store the settings");
   }
   const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-save");
-  const std::wstring tempFile = folder + L"recorder~temp~music.temp";
+  const std::wstring tempFile = folder + tarvello::testing::kRecordingFileName;
   const std::wstring saved = folder + L"take.wav";
   tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
   HWND window = program.WaitForWindow(L"TForm1");

@@ -6,6 +6,7 @@
 // Waits end on the awaited state or on the program's exit, whichever comes
 // first; their timeouts are upper bounds only.
 
+#include "core/paths.h"
 #include "win32/handles.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ inline constexpr std::chrono::milliseconds kPatience = 30s;
 
 // A path of the Linux side as Wine shows it, on drive Z:.
 std::wstring UnixToWindowsPath(const std::string &unixPath);
+
+// The recording file's name, beside the program.
+inline const std::wstring kRecordingFileName(kTempRecordingName.begin(), kTempRecordingName.end());
 
 // The freshly built program, as a Windows path.
 std::wstring BuiltProgramPath();

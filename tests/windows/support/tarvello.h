@@ -47,7 +47,6 @@
 
 namespace tarvello::testing {
 
-inline constexpr wchar_t kRecordingFileName[] = L"recorder~temp~music.temp";
 // The default preset (4): what a take is recorded in unless a test sets "Quality".
 inline const wave::PcmFormat kDefaultFormat{2, 22050, 88200, 4, 16};
 
@@ -270,9 +269,10 @@ public:
   ::testing::AssertionResult SaveAs(const std::wstring &target, const std::wstring &caption = L"File saved",
                                     std::chrono::milliseconds timeout = 4 * kPatience);
 
-private:
   // Waits for the program's end after `after`, expects exit code 0, and forgets it.
   void ExpectEndWithZero(const std::string &after);
+
+private:
   HWND WaitForBox(const std::string &what, std::chrono::milliseconds timeout,
                   const std::function<bool(HWND)> &matches);
 
