@@ -24,15 +24,7 @@ const Picture &Glyph(BarButton button) {
       "...kkkkk...", ".kkrrrrrkk.", ".krrrrrrrk.", "krrrrrrrrrk", "krrrrrrrrrk", "krrrrrrrrrk",
       "krrrrrrrrrk", "krrrrrrrrrk", ".krrrrrrrk.", ".kkrrrrrkk.", "...kkkkk...",
   };
-  switch (button) {
-  case BarButton::Play:
-    return play;
-  case BarButton::Stop:
-    return stop;
-  case BarButton::Record:
-    break;
-  }
-  return record;
+  return button == BarButton::Play ? play : button == BarButton::Stop ? stop : record;
 }
 
 // The button's place at `dpi`: the 96-DPI edges scaled, so that neighbours

@@ -46,6 +46,15 @@ void ExpectStoredText(const std::wstring &section, const std::wstring &name, con
       << Narrow(section) << "/" << Narrow(name);
 }
 
+// The defaults, each stored as text.
+void ExpectDefaultsStoredAsText() {
+  ExpectStoredText(L"Record", L"Quality", L"4");
+  ExpectStoredText(L"Record", L"Min", L"10");
+  ExpectStoredText(L"Record", L"Sec", L"0");
+  ExpectStoredText(L"Record", L"Show", L"1");
+  ExpectStoredText(L"Volume", L"Show", L"1");
+}
+
 void PutRaw(const std::wstring &section, const std::wstring &name, DWORD type, const void *data, DWORD size) {
   const auto *bytes = static_cast<const BYTE *>(data);
   testing::WriteRaw(section, name, type, std::vector<BYTE>(bytes, bytes + size));
@@ -95,11 +104,7 @@ TEST_F(RegistrySettings, SaveOfDefaultsWritesFiveStringsWithTheirNulAndNoPath) {
   Target target;
   LoadSettings(store, target);
   SaveSettings(store, target);
-  ExpectStoredText(L"Record", L"Quality", L"4");
-  ExpectStoredText(L"Record", L"Min", L"10");
-  ExpectStoredText(L"Record", L"Sec", L"0");
-  ExpectStoredText(L"Record", L"Show", L"1");
-  ExpectStoredText(L"Volume", L"Show", L"1");
+  ExpectDefaultsStoredAsText();
   EXPECT_FALSE(ReadRaw(L"Record", L"Path"));
   const Key key = OpenExisting(kSettingsKey);
   ASSERT_TRUE(key);
@@ -152,12 +157,14 @@ TEST_F(RegistrySettings, ReadsStringValuesAsOthersWroteThem) {
   PutText(L"Record", L"Path", REG_EXPAND_SZ, L"%TEMP%\\");
   Target target;
   LoadSettings(store, target);
-  EXPECT_EQ(target.quality, 7);
-  EXPECT_EQ(target.maxMinutes, 12);
-  EXPECT_EQ(target.maxSeconds, 3);
-  EXPECT_TRUE(target.showVolumeNotice);
-  EXPECT_FALSE(target.showRecordNotice);
-  EXPECT_EQ(target.lastSavePath, "%TEMP%\\");
+  EXPECT_EQ(target.Values(), (settings::Loaded{.quality = 7,
+                                               .itemIndex = 7,
+                                               .maxMinutes = 12,
+                                               .minutesPosition = 12,
+                                               .maxSeconds = 3,
+                                               .secondsPosition = 3,
+                                               .showRecordNotice = false,
+                                               .lastSavePath = "%TEMP%\\"}));
 }
 
 TEST_F(RegistrySettings, ValuesOfOtherTypesLoadAsDefaultsAndAreRewrittenAsText) {
@@ -174,11 +181,7 @@ TEST_F(RegistrySettings, ValuesOfOtherTypesLoadAsDefaultsAndAreRewrittenAsText) 
   EXPECT_EQ(target.Values(), settings::kDefaultsLoaded);
 
   SaveSettings(store, target);
-  ExpectStoredText(L"Record", L"Quality", L"4");
-  ExpectStoredText(L"Record", L"Min", L"10");
-  ExpectStoredText(L"Record", L"Sec", L"0");
-  ExpectStoredText(L"Volume", L"Show", L"1");
-  ExpectStoredText(L"Record", L"Show", L"1");
+  ExpectDefaultsStoredAsText();
   // Nothing replaces the unreadable folder until a file is saved.
   EXPECT_EQ(ReadRaw(L"Record", L"Path")->type, static_cast<DWORD>(REG_BINARY));
 }

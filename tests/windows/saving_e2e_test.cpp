@@ -86,6 +86,19 @@ protected:
     }));
   }
 
+  // The saved file is the tone take, the device's finished recording file byte for byte.
+  void ExpectSavedTake(const std::wstring &file) {
+    ExpectToneTake(file);
+    EXPECT_EQ(Contents(file), Contents(tempFile));
+  }
+
+  // A close that asks nothing ends the program, and the folder saved in last is remembered.
+  void CloseRemembering(const std::wstring &folder) {
+    PressClose();
+    ExpectClosed();
+    EXPECT_EQ(StoredSetting(L"Record", L"Path"), folder);
+  }
+
   // Closing agreed: the program ends with 0 and its recording file is gone.
   void ExpectClosed() {
     ASSERT_NO_FATAL_FAILURE(app_->ExpectEndWithZero("the close"));
@@ -123,14 +136,9 @@ TEST_F(Saving, ANameWithoutExtensionIsSavedAsWavAndItsFolderIsRemembered) {
   EXPECT_FALSE(app_->SaveEnabled());
 
   EXPECT_FALSE(Exists(target + L"take"));
-  ExpectToneTake(target + L"take.wav");
-  // The saved file is the device's finished recording file, byte for byte.
-  EXPECT_EQ(Contents(target + L"take.wav"), Contents(tempFile));
-
+  ExpectSavedTake(target + L"take.wav");
   // Saved: closing asks nothing.
-  PressClose();
-  ExpectClosed();
-  EXPECT_EQ(StoredSetting(L"Record", L"Path"), target);
+  CloseRemembering(target);
   EXPECT_TRUE(Exists(target + L"take.wav"));
 }
 
@@ -223,9 +231,7 @@ TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
   // The take is still there to be saved.
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
   ExpectToneTake(target + L"take.wav");
-  PressClose();
-  ExpectClosed();
-  EXPECT_EQ(StoredSetting(L"Record", L"Path"), target);
+  CloseRemembering(target);
 }
 
 TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
@@ -363,12 +369,8 @@ TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
   const std::wstring target = MakeTestFolder(L"Ηχογραφήσεις 录音");
   ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"Δοκιμή 测试"));
-  ExpectToneTake(target + L"Δοκιμή 测试.wav");
-  EXPECT_EQ(Contents(target + L"Δοκιμή 测试.wav"), Contents(tempFile));
-
-  PressClose();
-  ExpectClosed();
-  EXPECT_EQ(StoredSetting(L"Record", L"Path"), target);
+  ExpectSavedTake(target + L"Δοκιμή 测试.wav");
+  CloseRemembering(target);
 }
 
 } // namespace

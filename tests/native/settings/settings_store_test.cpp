@@ -268,12 +268,14 @@ TEST_F(Settings, SaveTakesQualityAndTimeFromTheDialogNotTheFields) {
 
   FakeTarget reloaded(log);
   LoadSettings(store, reloaded);
-  EXPECT_EQ(reloaded.quality, 8);
-  EXPECT_EQ(reloaded.maxMinutes, 25);
-  EXPECT_EQ(reloaded.maxSeconds, 30);
-  EXPECT_FALSE(reloaded.showVolumeNotice);
-  EXPECT_TRUE(reloaded.showRecordNotice);
-  EXPECT_EQ(reloaded.lastSavePath, "D:\\Music\\");
+  EXPECT_EQ(reloaded.Values(), (Loaded{.quality = 8,
+                                       .itemIndex = 8,
+                                       .maxMinutes = 25,
+                                       .minutesPosition = 25,
+                                       .maxSeconds = 30,
+                                       .secondsPosition = 30,
+                                       .showVolumeNotice = false,
+                                       .lastSavePath = "D:\\Music\\"}));
 }
 
 TEST_F(Settings, AStoredPathSurvivesASaveWithoutASavedFile) {
