@@ -130,14 +130,7 @@ TEST_F(RegistrySettings, RoundTripsEverySettingThroughTheRegistry) {
 
   Target loaded;
   LoadSettings(store, loaded);
-  EXPECT_EQ(loaded.Values(), (settings::Loaded{.quality = 9,
-                                               .itemIndex = 9,
-                                               .maxMinutes = 0,
-                                               .minutesPosition = 0,
-                                               .maxSeconds = 59,
-                                               .secondsPosition = 59,
-                                               .showVolumeNotice = false,
-                                               .lastSavePath = Narrow(folder)}));
+  EXPECT_EQ(loaded.Values(), settings::LoadedAs(9, 0, 59, false, true, Narrow(folder)));
 
   // No saved file since: the stored folder stays.
   loaded.lastSavePath.clear();
@@ -157,14 +150,7 @@ TEST_F(RegistrySettings, ReadsStringValuesAsOthersWroteThem) {
   PutText(L"Record", L"Path", REG_EXPAND_SZ, L"%TEMP%\\");
   Target target;
   LoadSettings(store, target);
-  EXPECT_EQ(target.Values(), (settings::Loaded{.quality = 7,
-                                               .itemIndex = 7,
-                                               .maxMinutes = 12,
-                                               .minutesPosition = 12,
-                                               .maxSeconds = 3,
-                                               .secondsPosition = 3,
-                                               .showRecordNotice = false,
-                                               .lastSavePath = "%TEMP%\\"}));
+  EXPECT_EQ(target.Values(), settings::LoadedAs(7, 12, 3, true, false, "%TEMP%\\"));
 }
 
 TEST_F(RegistrySettings, ValuesOfOtherTypesLoadAsDefaultsAndAreRewrittenAsText) {

@@ -37,12 +37,13 @@ protected:
   // Closes the window by the toolbar's Close button.
   void PressClose() { Click(app_->Control("btnclose")); }
 
-  // The save button, `target` given in the save dialog, and the take saved.
-  void SaveFromToolbar(const std::wstring &target) {
+  // The save button, `target` given in the save dialog, and the result dialog
+  // with `caption` ("File saved" when the take was saved).
+  void SaveFromToolbar(const std::wstring &target, const std::wstring &caption = L"File saved") {
     HWND dialog = app_->OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveDialogEnterName(dialog, target);
-    ExpectResult(L"File saved", true);
+    ExpectResult(caption, caption == L"File saved");
   }
 
   // Close pressed with an unsaved take: the "Save file" question, answered.
@@ -261,10 +262,7 @@ TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held);
 
-    HWND dialog = app_->OpenSaveDialog();
-    ASSERT_NE(dialog, nullptr);
-    SaveDialogEnterName(dialog, target + L"button");
-    ExpectResult(L"Device error", false);
+    ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"button", L"Device error"));
     EXPECT_TRUE(app_->SaveEnabled());
     EXPECT_FALSE(Exists(target + L"button.wav"));
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvello::settings {
@@ -26,6 +27,12 @@ struct Loaded {
 };
 // The defaults are what a Loaded holds unless told otherwise.
 inline const Loaded kDefaultsLoaded{};
+// A load whose dialog shows what the fields hold, after one refresh of the labels.
+inline Loaded LoadedAs(std::int32_t quality, std::int32_t minutes, std::int32_t seconds, bool volumeNotice,
+                       bool recordNotice, std::string path) {
+  return {quality, quality,      minutes,      minutes,         seconds,
+          seconds, volumeNotice, recordNotice, std::move(path), 1};
+}
 
 inline std::ostream &operator<<(std::ostream &out, const Loaded &l) {
   return out << "quality " << l.quality << "/" << l.itemIndex << ", max " << l.maxMinutes << "/"

@@ -158,11 +158,7 @@ TEST_F(Settings, ValuesThatAreNotTextLoadAsDefaultsWithoutError) {
   store.Put("Record", "Show", {kTypeString, "0"});
   store.Put("Record", "Path", {kBinary, ""});
   EXPECT_NO_THROW(LoadSettings(store, target));
-  EXPECT_EQ(target.Values(), (Loaded{.maxMinutes = 12,
-                                     .minutesPosition = 12,
-                                     .maxSeconds = 15,
-                                     .secondsPosition = 15,
-                                     .showRecordNotice = false}));
+  EXPECT_EQ(target.Values(), LoadedAs(4, 12, 15, true, false, ""));
 }
 
 TEST_F(Settings, StoredNumbersOutsideTheDialogsRangesLoadAsDefaults) {
@@ -268,14 +264,7 @@ TEST_F(Settings, SaveTakesQualityAndTimeFromTheDialogNotTheFields) {
 
   FakeTarget reloaded(log);
   LoadSettings(store, reloaded);
-  EXPECT_EQ(reloaded.Values(), (Loaded{.quality = 8,
-                                       .itemIndex = 8,
-                                       .maxMinutes = 25,
-                                       .minutesPosition = 25,
-                                       .maxSeconds = 30,
-                                       .secondsPosition = 30,
-                                       .showVolumeNotice = false,
-                                       .lastSavePath = "D:\\Music\\"}));
+  EXPECT_EQ(reloaded.Values(), LoadedAs(8, 25, 30, false, true, "D:\\Music\\"));
 }
 
 TEST_F(Settings, AStoredPathSurvivesASaveWithoutASavedFile) {
