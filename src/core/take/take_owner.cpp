@@ -89,11 +89,9 @@ FileResult TakeOwner::PrepareForRecording(const std::string &resourceName) {
   if (Refuses(TakeEvent::Preparing)) {
     return {.outcome = StepOutcome::Refused};
   }
-  if (standing_.file != FileState::Unreadable) {
-    // Another program may have taken hold of the file since it was last looked
-    // at: a file that cannot be read is never written.
-    standing_.file = files_.LookAt();
-  }
+  // Another program may have taken hold of the file since it was last looked
+  // at, or let it go: a file that cannot be read is never written.
+  standing_.file = files_.LookAt();
   FileResult result;
   Apply(TakeEvent::Preparing, &result, resourceName);
   return result;

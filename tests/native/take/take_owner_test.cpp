@@ -155,6 +155,17 @@ void SaveBegunAfterYes(TakeOwner &owner) {
   ASSERT_TRUE(owner.BeginSave());
 }
 
+TEST(TakeOwner, ARecordLooksAtTheFileFirstAndWritesOnlyWhatCanBeRead) {
+  FakeFiles files(FileState::TemplateOnly);
+  TakeOwner owner(files);
+  owner.StartUp();
+  files.state = FileState::Unreadable; // another program takes hold of it
+  EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::NotAsked);
+  files.state = FileState::HoldsSound; // and lets it go
+  EXPECT_TRUE(owner.PrepareForRecording("temp4").Done());
+  EXPECT_EQ(files.log, (std::vector<std::string>{"clean", "template temp4"}));
+}
+
 TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
   FakeFiles files(FileState::HoldsSound);
   TakeOwner owner(files);
