@@ -70,15 +70,15 @@ std::string ProgramDataFolder() {
 void StartDiagnosticLog() { diag::SetSink(&Sink); }
 
 std::string SystemErrorText(DWORD code) {
-  wchar_t *buffer = nullptr;
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                          FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  const UniqueLocalMemory owned(buffer);
-  if (length == 0 || buffer == nullptr) {
+  // The system allocates the text and hands it back through the buffer argument.
+  UniqueLocalMemory buffer;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<LPWSTR>(static_cast<HLOCAL *>(OutParam(buffer))), 0, nullptr);
+  if (length == 0 || !buffer) {
     return {};
   }
-  std::string text = Narrow(std::wstring_view(buffer, length));
+  std::string text = Narrow(std::wstring_view(static_cast<const wchar_t *>(buffer.Get()), length));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
   }
