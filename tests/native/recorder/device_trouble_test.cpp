@@ -188,6 +188,12 @@ public:
     sound.runs.back()->bytes = bytes;
     sound.fileSound = bytes;
   }
+  // Records `bytes` and stops: a take, kept unsaved.
+  void RecordTake(std::uint32_t bytes) {
+    Record(bytes);
+    Click(BarButton::Stop);
+    Pump();
+  }
   void EndByItself(RunEnd reason, NotifyOutcome outcome = NotifyOutcome::Failure) {
     sound.runs.back()->reason = reason;
     sound.runs.back()->ended(outcome);
@@ -235,9 +241,7 @@ TEST(DeviceTrouble, ARecordingTheDeviceEndsIsAKeptTakeAndTheUserIsToldWhy) {
 
 TEST(DeviceTrouble, StopFollowedAtOnceByPlayLeavesThePlaybackGoing) {
   Rig rig;
-  rig.Record(8000);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordTake(8000);
   rig.Click(BarButton::Play);
   rig.Click(BarButton::Stop);
   rig.Click(BarButton::Play); // before the stopped playback's notification is handled
@@ -258,9 +262,7 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
   for (const bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "no input at all" : "input refuses to start");
     Rig rig;
-    rig.Record(8000);
-    rig.Click(BarButton::Stop);
-    rig.Pump();
+    rig.RecordTake(8000);
     const long templates = rig.take.Written();
     rig.sound.hasInput = !missing;
     rig.sound.inputFails = !missing;
@@ -290,9 +292,7 @@ TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStop
   for (const bool missing : {true, false}) {
     SCOPED_TRACE(missing ? "no output at all" : "output refuses to start");
     Rig rig;
-    rig.Record(8000);
-    rig.Click(BarButton::Stop);
-    rig.Pump();
+    rig.RecordTake(8000);
     rig.sound.hasOutput = !missing;
     rig.sound.outputFails = !missing;
     rig.Click(BarButton::Play);
@@ -308,9 +308,7 @@ TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStop
 
 TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeToSave) {
   Rig rig;
-  rig.Record(8000);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordTake(8000);
   rig.sound.fileHeld = true;
   rig.take.files.writable = false; // the held file cannot be written either
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
