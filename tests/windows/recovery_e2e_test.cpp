@@ -18,14 +18,21 @@ protected:
   Tarvello &Install(const std::wstring &folder) {
     return Prepare({.folder = folder, .recordNotice = false, .waitForWindow = false});
   }
+  // The program installed in `folder` and started, recording until its header
+  // declares `seconds` of sound; the recording goes on.
+  Tarvello &RecordingFor(const std::wstring &folder, double seconds) {
+    Tarvello &app = Install(folder);
+    app.Start();
+    EXPECT_TRUE(app.WaitForMain());
+    EXPECT_TRUE(app.Record());
+    EXPECT_TRUE(app.HeaderDeclaresAtLeast(seconds));
+    return app;
+  }
 };
 
 TEST_F(Recovery, AKilledRecordingIsOfferedAtTheNextStartAndSavedUpToItsLastSecond) {
-  Tarvello &app = Install(L"killed-recording");
-  app.Start();
-  ASSERT_TRUE(app.WaitForMain());
-  ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(2.0));
+  Tarvello &app = RecordingFor(L"killed-recording", 2.0);
+  ASSERT_FALSE(HasFailure());
   // While recording, the header follows the sound: never more than a second behind.
   const auto before = app.RecordingSizes();
   ASSERT_TRUE(before.has_value());
@@ -87,11 +94,8 @@ TEST_F(Recovery, ATemplateAsksNothingAndARefusedTakeMakesWayForAFreshTemplate) {
 }
 
 TEST_F(Recovery, AFileHeldByAnotherProgramLeavesTheBarUsableAndTheTakeToSave) {
-  Tarvello &app = Install(L"held-file");
-  app.Start();
-  ASSERT_TRUE(app.WaitForMain());
-  ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(1.5));
+  Tarvello &app = RecordingFor(L"held-file", 1.5);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(app.Stop());
   ASSERT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
   ASSERT_TRUE(app.SaveEnabled());
@@ -128,11 +132,8 @@ TEST_F(Recovery, AFileHeldByAnotherProgramLeavesTheBarUsableAndTheTakeToSave) {
 }
 
 TEST_F(Recovery, StopFollowedAtOnceByPlayLeavesTheNewPlaybackGoing) {
-  Tarvello &app = Install(L"stop-then-play");
-  app.Start();
-  ASSERT_TRUE(app.WaitForMain());
-  ASSERT_TRUE(app.Record());
-  ASSERT_TRUE(app.HeaderDeclaresAtLeast(3.0));
+  Tarvello &app = RecordingFor(L"stop-then-play", 3.0);
+  ASSERT_FALSE(HasFailure());
   HWND bar = app.Bar();
   ClickBar(bar, Bar::Stop);
   ASSERT_TRUE(app.BarBecomes(kBarEnabledPlay | kBarEnabledRecord));
