@@ -98,23 +98,25 @@ std::optional<KeyContents> ReadContents(const std::wstring &section) {
   if (!key) {
     return std::nullopt;
   }
+  // The names one enumeration gives, up to its first failure.
+  const auto names = [](const auto &enumerate) {
+    std::vector<std::wstring> found;
+    for (DWORD i = 0;; ++i) {
+      wchar_t name[256] = {};
+      DWORD length = 256;
+      if (enumerate(i, name, &length) != ERROR_SUCCESS) {
+        return found;
+      }
+      found.emplace_back(name);
+    }
+  };
   KeyContents contents;
-  for (DWORD i = 0;; ++i) {
-    wchar_t name[256] = {};
-    DWORD length = 256;
-    if (RegEnumValueW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-      break;
-    }
-    contents.values.emplace_back(name);
-  }
-  for (DWORD i = 0;; ++i) {
-    wchar_t name[256] = {};
-    DWORD length = 256;
-    if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-      break;
-    }
-    contents.subkeys.emplace_back(name);
-  }
+  contents.values = names([&](DWORD i, wchar_t *name, DWORD *length) {
+    return RegEnumValueW(key.Get(), i, name, length, nullptr, nullptr, nullptr, nullptr);
+  });
+  contents.subkeys = names([&](DWORD i, wchar_t *name, DWORD *length) {
+    return RegEnumKeyExW(key.Get(), i, name, length, nullptr, nullptr, nullptr, nullptr);
+  });
   return contents;
 }
 
