@@ -165,7 +165,7 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
   ASSERT_TRUE(firstTake.has_value());
 
   ASSERT_NO_FATAL_FAILURE(app_->RecordTake(1.0));
-  dialog = app_->OpenSaveDialog();
+  HWND dialog = app_->OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
   // The dialog offers the name chosen last, in its folder.
   EXPECT_EQ(SaveDialogName(dialog), L"take.wav");
