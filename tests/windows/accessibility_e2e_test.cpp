@@ -293,6 +293,7 @@ TEST_F(ScreenReader, TheStatusIsReadAndEachChangeOfItIsHeard) {
   expectHeard("PAUSED", [&] { PressKey(app.Main(), VK_PAUSE); });
   expectHeard("RECORDING", [&] { PressKey(app.Main(), VK_PAUSE); });
   expectHeard("STOPPED", [&] { EXPECT_EQ(player.Press(kStop), S_OK); });
+}
 
 TEST_F(ScreenReader, WhileTheWindowIsDisabledEveryControlIsUnavailableAndAPressDoesNothing) {
   Tarvello &app = StartIn(L"screen-reader-disabled");
