@@ -103,15 +103,20 @@ TEST_F(InputDevice, TheChosenInputIsRecordedKeptByNameAndReplacedByTheDefaultOnc
   ASSERT_NE(std::find(inputs.begin(), inputs.end(), kSecond), inputs.end()) << Listed(inputs);
 
   StartIn(L"input-device");
-  // "Default device", then every input the system reports; nothing chosen yet.
+  // "Default device", then every input the system reports; nothing chosen yet. Wine may list the
+  // same inputs in another order in another process, so the inputs are compared as a set.
   auto items = OpenRecordFrom();
   std::vector<std::wstring> texts;
   for (const MenuItem &item : items) {
     texts.push_back(item.text);
   }
-  std::vector<std::wstring> expected{L"Default device"};
-  expected.insert(expected.end(), inputs.begin(), inputs.end());
-  EXPECT_EQ(texts, expected);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), L"Default device");
+  std::vector<std::wstring> listed(texts.begin() + 1, texts.end());
+  std::vector<std::wstring> expected = inputs;
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
   EXPECT_EQ(Checked(items), L"Default device");
   Press(window, {VK_ESCAPE}); // the submenu closes, the menu stays
   ASSERT_NO_FATAL_FAILURE(CloseMenu());
