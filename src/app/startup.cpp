@@ -41,7 +41,7 @@ int Unregister() {
   // What the program leaves beside itself: the marker, and the recording file of a run that crashed
   // (its owner knows where it is kept). The marker only with a known folder: never a name alone, which
   // would be looked for in the current folder. The running user's VirtualStore copies go too.
-  if (const std::string marker = win32::MarkerFile(); !marker.empty()) {
+  if (const std::string &marker = win32::MarkerFile(); !marker.empty()) {
     DeleteFileW(win32::Widen(marker).c_str());
     if (const auto copy = win32::ProgramFileStore().CopyOf(marker)) {
       DeleteFileW(win32::Widen(*copy).c_str());

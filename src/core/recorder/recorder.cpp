@@ -254,6 +254,7 @@ void Recorder::PlayBranch(bool &runBarAction) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): every caller passes both as lambdas in this order
 bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start,
                         const std::function<void()> &failed, bool &runBarAction) {
   try {
