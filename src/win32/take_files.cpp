@@ -249,6 +249,7 @@ FileState Win32TakeFiles::LookAt() {
   SetPath(where);
   if (kept.state == FileState::Unreadable) {
     NoteError("Reading the recording file " + where, kept.error);
+    unreadable_ = Failed("", kept.error);
   } else if (kept.state == FileState::HoldsSound) {
     MakeHeaderWhole(where);
   }

@@ -20,6 +20,7 @@ public:
 
   void RemoveUnfinishedSaves() override;
   take::FileState LookAt() override;
+  [[nodiscard]] take::FileResult WhyUnreadable() const override { return unreadable_; }
   [[nodiscard]] std::string Path() const override;
   take::FileResult WriteTemplate(const std::string &resourceName) override;
   take::FileResult Delete() override;
@@ -36,7 +37,8 @@ private:
   std::string original_; // in the program folder
   std::string copy_;     // the user's VirtualStore copy of it; "" when there is none
   mutable std::mutex pathGuard_;
-  std::string path_; // where it is kept now
+  std::string path_;            // where it is kept now
+  take::FileResult unreadable_; // why the last look could not read it
 };
 
 // The file that notes the temporary file of the save under way, so that a

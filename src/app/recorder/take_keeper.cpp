@@ -24,7 +24,12 @@ namespace {
 constexpr char kFoundCaption[] = "Recording found";
 constexpr char kFoundText[] = "A recording from an earlier run was found.\nDo you want to save it?";
 
-void Note(const take::FileResult &failure) { diag::Note(failure.doing, failure.code, failure.cause); }
+// A failure with no step of its own was noted where it was found.
+void Note(const take::FileResult &failure) {
+  if (!failure.doing.empty()) {
+    diag::Note(failure.doing, failure.code, failure.cause);
+  }
+}
 
 // The recording file cannot be written in `folder`, for `cause`: a long folder
 // is shortened in its middle, so that the cause always shows in the box.

@@ -92,6 +92,11 @@ FileResult TakeOwner::PrepareForRecording(const std::string &resourceName) {
   // Another program may have taken hold of the file since it was last looked
   // at, or let it go: a file that cannot be read is never written.
   standing_.file = files_.LookAt();
+  if (standing_.file == FileState::Unreadable) {
+    // Nothing is written, and the press that asked for a fresh file is told
+    // why: the file cannot be written while it cannot be read.
+    return files_.WhyUnreadable();
+  }
   FileResult result;
   Apply(TakeEvent::Preparing, &result, resourceName);
   return result;

@@ -109,6 +109,9 @@ public:
   // can be written; where it cannot, it is read as it is. A file that cannot be
   // read is noted in the log here; the other members leave that to the caller.
   virtual FileState LookAt() = 0;
+  // Why the last look could not read the file: the system's code and text.
+  // Its step is already in the log, so `doing` stays empty.
+  [[nodiscard]] virtual FileResult WhyUnreadable() const = 0;
   // The file's path as the device is to use it.
   [[nodiscard]] virtual std::string Path() const = 0;
   virtual FileResult WriteTemplate(const std::string &resourceName) = 0;

@@ -22,6 +22,9 @@ public:
 
   void RemoveUnfinishedSaves() override { log.push_back("clean"); }
   FileState LookAt() override { return state; }
+  [[nodiscard]] FileResult WhyUnreadable() const override {
+    return {.outcome = StepOutcome::Failed, .code = 32, .cause = "in use by another program"};
+  }
   [[nodiscard]] std::string Path() const override { return kPath; }
   FileResult WriteTemplate(const std::string &name) override {
     log.push_back("template " + name);

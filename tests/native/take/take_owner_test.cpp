@@ -140,7 +140,7 @@ TEST(TakeOwner, AFileItCannotReadIsNeverReplacedOrDeletedAndIsOfferedOnceReadabl
   FakeFiles files(FileState::Unreadable);
   TakeOwner owner(files);
   EXPECT_EQ(owner.StartUp().file, FileAction::TellUnreadable);
-  EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::NotAsked);
+  EXPECT_EQ(owner.PrepareForRecording("temp4").code, 32U) << "a Record is told why nothing is written";
   EXPECT_EQ(owner.CloseAgreed(true).file, FileAction::Keep);
   EXPECT_EQ(files.log, (std::vector<std::string>{"clean"}));
   // The other program lets go.
@@ -160,7 +160,9 @@ TEST(TakeOwner, ARecordLooksAtTheFileFirstAndWritesOnlyWhatCanBeRead) {
   TakeOwner owner(files);
   owner.StartUp();
   files.state = FileState::Unreadable; // another program takes hold of it
-  EXPECT_EQ(owner.PrepareForRecording("temp4").outcome, StepOutcome::NotAsked);
+  const FileResult refused = owner.PrepareForRecording("temp4");
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_EQ(refused.cause, "in use by another program");
   files.state = FileState::HoldsSound; // and lets it go
   EXPECT_TRUE(owner.PrepareForRecording("temp4").Done());
   EXPECT_EQ(files.log, (std::vector<std::string>{"clean", "template temp4"}));

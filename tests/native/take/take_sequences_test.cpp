@@ -62,6 +62,9 @@ public:
     Check(!world->saving, "looked at during a save");
     return world->actual;
   }
+  [[nodiscard]] FileResult WhyUnreadable() const override {
+    return {.outcome = StepOutcome::Failed, .code = 32};
+  }
   [[nodiscard]] std::string Path() const override { return "C:\\P\\recorder~temp~music.temp"; }
   FileResult WriteTemplate(const std::string &) override {
     CheckMayReplace("written over");
