@@ -87,17 +87,50 @@ std::wstring InstallProgramCopy(const std::wstring &folder) {
   return target;
 }
 
+namespace {
+
+// One line in the test's output and one in the harness's list of restarts
+// ($TARVELLO_TESTENV/restarts, reached through Wine's Z: drive).
+void NoteRestart(const std::wstring &exePath, int attempt) {
+  std::cout << "RESTART: Wine did not start " << win32::Narrow(exePath) << " (attempt " << attempt
+            << ", Internal error); starting it again" << std::endl;
+  const char *environment = std::getenv("TARVELLO_TESTENV");
+  if (environment == nullptr || *environment != '/') {
+    return;
+  }
+  std::wstring list = L"Z:" + win32::Widen(std::string(environment) + "/restarts");
+  std::replace(list.begin(), list.end(), L'/', L'\\');
+  const win32::UniqueFile file(CreateFileW(list.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file) {
+    const std::string line = win32::Narrow(exePath) + " (started by a test)\n";
+    DWORD written = 0;
+    WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  }
+}
+
+} // namespace
+
 RunningProgram::RunningProgram(const std::wstring &exePath) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   std::wstring commandLine = L"\"" + exePath + L"\"";
   const std::wstring folder = exePath.substr(0, exePath.rfind(L'\\') + 1);
-  if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      folder.c_str(), &startup, &info)) {
+  // Wine now and then fails a start with "Internal error" before the program
+  // runs a line of its own: that start is made again, at most twice, and
+  // counted with the harness's other restarts.
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.c_str(), &startup, &info)) {
+      break;
+    }
     const DWORD error = GetLastError();
-    throw std::runtime_error("cannot start " + win32::Narrow(exePath) + ": error " + std::to_string(error) +
-                             ", " + win32::SystemErrorText(error));
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) {
+      throw std::runtime_error("cannot start " + win32::Narrow(exePath) + ": error " + std::to_string(error) +
+                               ", " + win32::SystemErrorText(error));
+    }
+    NoteRestart(exePath, attempt);
   }
   const win32::UniqueHandle thread(info.hThread); // only the process is kept
   process_.Reset(info.hProcess);
