@@ -7,10 +7,7 @@
 namespace tarvello {
 namespace {
 
-using fakes::AccessEntry;
-using fakes::Journal;
-using fakes::Only;
-using fakes::WriteEntry;
+using namespace fakes;
 
 const std::string kMarker = R"(C:\Program Files\Tarvello\Tarvello.qo)";
 const std::string kDir = R"(C:\Program Files\Tarvello\)";
@@ -45,8 +42,8 @@ class Marker : public ::testing::Test {
 protected:
   AccessValues values{true, true, kMarker, kDir};
   Journal journal;
-  fakes::FakeProfile profile{journal};
-  fakes::FakeFiles files{journal};
+  FakeProfile profile{journal};
+  FakeFiles files{journal};
   InstallMarker marker{values, profile, files};
 };
 
@@ -153,8 +150,8 @@ TEST_F(Marker, ValidityNeedsTheFileAnOnFlagAndAMatchingPath) {
   };
   for (const auto &c : cases) {
     Journal scratch;
-    fakes::FakeProfile stored(scratch);
-    fakes::FakeFiles disk(scratch);
+    FakeProfile stored(scratch);
+    FakeFiles disk(scratch);
     if (c.exists) {
       disk.existing.insert(kMarker);
     }

@@ -7,10 +7,7 @@
 namespace tarvello {
 namespace {
 
-using fakes::AccessEntry;
-using fakes::Journal;
-using fakes::Only;
-using fakes::WriteEntry;
+using namespace fakes;
 
 const std::string kIni = "Quenlow.ini";
 const std::string kMarker = R"(C:\Tools\Tarvello\Tarvello.qo)";
@@ -31,9 +28,9 @@ protected:
                        false,      true};
   AccessValues values{true, true, kMarker, R"(C:\Tools\Tarvello\)"};
   Journal journal;
-  fakes::FakeProfile profile{journal};
-  fakes::FakeFiles files{journal};
-  fakes::FakeClock clock{journal};
+  FakeProfile profile{journal};
+  FakeFiles files{journal};
+  FakeClock clock{journal};
   InstallMarker marker{values, profile, files};
 };
 
@@ -92,9 +89,9 @@ TEST_F(ProductList, TheOldPathIsWrittenOnlyWhenTheFolderReallyChanged) {
   };
   for (const auto &c : cases) {
     Journal log;
-    fakes::FakeProfile stored(log);
-    fakes::FakeFiles disk(log);
-    fakes::FakeClock now(log);
+    FakeProfile stored(log);
+    FakeFiles disk(log);
+    FakeClock now(log);
     InstallMarker markerFile(values, stored, disk);
     if (c.storedPath != nullptr) {
       stored.Set(kIni, "Software.Tarvello", "FilePath", c.storedPath);
@@ -139,7 +136,7 @@ TEST(LastRun, TheTimeIsLeftOutOnlyAtExactlyMidnight) {
       {{2025, 1, 1, 12, 0, 0}, "1.1.2025 12-00-00"},
   };
   Journal unused;
-  fakes::FakeClock clock(unused);
+  FakeClock clock(unused);
   for (const auto &c : cases) {
     EXPECT_EQ(LastRunText(c.when, clock), c.expected);
   }
