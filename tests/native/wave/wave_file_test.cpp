@@ -82,7 +82,11 @@ TEST(WaveHeader, WhatIsNotPcmRiffWaveIsRejected) {
     }
     return b;
   };
-  Bytes rifx = file("WAVE", {{"fmt ", pcm16}, {"data", someSound}});
+  // A wave file of some sound whose format chunk holds `format`.
+  auto withFormat = [&](Bytes format) {
+    return file("WAVE", {{"fmt ", std::move(format)}, {"data", someSound}});
+  };
+  Bytes rifx = withFormat(pcm16);
   rifx[3] = 'X';
   const struct {
     std::string name;
@@ -98,8 +102,7 @@ TEST(WaveHeader, WhatIsNotPcmRiffWaveIsRejected) {
       {"no format", file("WAVE", {{"data", someSound}}), WaveHeaderProblem::NoFormatChunk},
       {"format after data", file("WAVE", {{"data", someSound}, {"fmt ", pcm16}}),
        WaveHeaderProblem::NoFormatChunk},
-      {"short format", file("WAVE", {{"fmt ", Bytes(14, 1)}, {"data", someSound}}),
-       WaveHeaderProblem::NoFormatChunk},
+      {"short format", withFormat(Bytes(14, 1)), WaveHeaderProblem::NoFormatChunk},
       {"format cut by end of file",
        [&] {
          Bytes b = Riff();
@@ -107,20 +110,13 @@ TEST(WaveHeader, WhatIsNotPcmRiffWaveIsRejected) {
          return b;
        }(),
        WaveHeaderProblem::NoFormatChunk},
-      {"float", file("WAVE", {{"fmt ", Fmt(3, 2, 22050, 8, 32)}, {"data", someSound}}),
-       WaveHeaderProblem::NotPcm},
-      {"ADPCM", file("WAVE", {{"fmt ", Fmt(2, 1, 22050, 256, 4)}, {"data", someSound}}),
-       WaveHeaderProblem::NotPcm},
-      {"no channels", file("WAVE", {{"fmt ", Fmt(1, 0, 22050, 0, 16)}, {"data", someSound}}),
-       WaveHeaderProblem::BadPcmFormat},
-      {"rate 0", file("WAVE", {{"fmt ", Fmt(1, 1, 0, 2, 16)}, {"data", someSound}}),
-       WaveHeaderProblem::BadPcmFormat},
-      {"12 bits", file("WAVE", {{"fmt ", Fmt(1, 1, 8000, 2, 12)}, {"data", someSound}}),
-       WaveHeaderProblem::BadPcmFormat},
-      {"align not frame", file("WAVE", {{"fmt ", Fmt(1, 2, 8000, 3, 16)}, {"data", someSound}}),
-       WaveHeaderProblem::BadPcmFormat},
-      {"align 0", file("WAVE", {{"fmt ", Fmt(1, 2, 8000, 0, 16)}, {"data", someSound}}),
-       WaveHeaderProblem::BadPcmFormat},
+      {"float", withFormat(Fmt(3, 2, 22050, 8, 32)), WaveHeaderProblem::NotPcm},
+      {"ADPCM", withFormat(Fmt(2, 1, 22050, 256, 4)), WaveHeaderProblem::NotPcm},
+      {"no channels", withFormat(Fmt(1, 0, 22050, 0, 16)), WaveHeaderProblem::BadPcmFormat},
+      {"rate 0", withFormat(Fmt(1, 1, 0, 2, 16)), WaveHeaderProblem::BadPcmFormat},
+      {"12 bits", withFormat(Fmt(1, 1, 8000, 2, 12)), WaveHeaderProblem::BadPcmFormat},
+      {"align not frame", withFormat(Fmt(1, 2, 8000, 3, 16)), WaveHeaderProblem::BadPcmFormat},
+      {"align 0", withFormat(Fmt(1, 2, 8000, 0, 16)), WaveHeaderProblem::BadPcmFormat},
       {"no data", file("WAVE", {{"fmt ", pcm16}}), WaveHeaderProblem::NoDataChunk},
   };
   for (const auto &c : cases) {
