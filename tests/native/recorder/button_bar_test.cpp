@@ -1,4 +1,5 @@
 #include "core/recorder/button_bar.h"
+#include "enum_names.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,8 @@ namespace tarvello {
 namespace {
 
 const char *Name(BarButton button) {
-  switch (button) {
-  case BarButton::Play:
-    return "Play";
-  case BarButton::Stop:
-    return "Stop";
-  case BarButton::Record:
-    return "Record";
-  }
-  return "?";
+  return NameOf(button,
+                {{BarButton::Play, "Play"}, {BarButton::Stop, "Stop"}, {BarButton::Record, "Record"}});
 }
 
 // Notes the device operations the bar performs.

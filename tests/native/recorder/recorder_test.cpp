@@ -1,4 +1,5 @@
 #include "core/recorder/recorder.h"
+#include "enum_names.h"
 #include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
@@ -132,17 +133,10 @@ private:
 };
 
 std::string OutcomeName(NotifyOutcome outcome) {
-  switch (outcome) {
-  case NotifyOutcome::Successful:
-    return "successful";
-  case NotifyOutcome::Superseded:
-    return "superseded";
-  case NotifyOutcome::Aborted:
-    return "aborted";
-  case NotifyOutcome::Failure:
-    return "failure";
-  }
-  return "?";
+  return NameOf(outcome, {{NotifyOutcome::Successful, "successful"},
+                          {NotifyOutcome::Superseded, "superseded"},
+                          {NotifyOutcome::Aborted, "aborted"},
+                          {NotifyOutcome::Failure, "failure"}});
 }
 
 // The real device, noting each call in the shared log.
@@ -305,21 +299,12 @@ public:
   }
 
   static std::string LabelName(DisplayLabel label) {
-    switch (label) {
-    case DisplayLabel::ElapsedSeconds:
-      return "lblss";
-    case DisplayLabel::ElapsedMinutes:
-      return "lblmm";
-    case DisplayLabel::MaxMinutes:
-      return "lblmmin";
-    case DisplayLabel::MaxSeconds:
-      return "lblmsec";
-    case DisplayLabel::Quality:
-      return "lblquality";
-    case DisplayLabel::Channels:
-      return "lblstereo";
-    }
-    return "?";
+    return NameOf(label, {{DisplayLabel::ElapsedSeconds, "lblss"},
+                          {DisplayLabel::ElapsedMinutes, "lblmm"},
+                          {DisplayLabel::MaxMinutes, "lblmmin"},
+                          {DisplayLabel::MaxSeconds, "lblmsec"},
+                          {DisplayLabel::Quality, "lblquality"},
+                          {DisplayLabel::Channels, "lblstereo"}});
   }
 
 private:
@@ -424,10 +409,11 @@ struct Rig {
   Recorder recorder{device, window, canvas, owner, notice};
   MediaPlayerBar bar{device, recorder};
 
-  Rig() {
+  explicit Rig(const StoredSettings &stored = {}) {
     RandomSeed = 0; // a fresh program
     window.recorder = &recorder;
     window.bar = &bar;
+    window.stored = stored;
   }
 
   void Show() {
@@ -438,6 +424,18 @@ struct Rig {
   void Click(BarButton button) {
     bar.MouseDown(button);
     bar.MouseUp(button);
+  }
+  // Shown, and recording at the press of Record.
+  void ShowAndRecord() {
+    Show();
+    Click(BarButton::Record);
+  }
+  // Records a take and stops it, the stop's notification delivered: at rest,
+  // with a take to play or save.
+  void RecordATake() {
+    Click(BarButton::Record);
+    Click(BarButton::Stop);
+    Pump();
   }
   // Delivers the waiting notifications, as the message loop does after a handler.
   void Pump() {
@@ -468,6 +466,11 @@ struct Rig {
     ASSERT_TRUE(window.timer);
     canvas.Clear();
     recorder.ShowTick();
+  }
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+      Tick();
+    }
   }
   // Ticks until the timer goes off, at most `limit` times; returns the count.
   int TicksUntilStopped(int limit) {
@@ -604,27 +607,38 @@ TEST(PrepareRecording, FailedOpenIsSilentAndKeepsDeviceReady) {
 
 // ---------------------------------------------------------- the state table
 
+// Whether the record notice is shown, how the user answers it, and whether it
+// is to be shown the next time.
+struct RecordNoticeCase {
+  const char *how;
+  bool showNotice;
+  ModalResult answer;
+  bool ticked;
+  bool showAfter;
+};
+
+// Shown with the record notice on or off and the user's answer to it ready,
+// then Record pressed; returns the state the press found.
+std::string PressRecord(Rig &rig, const RecordNoticeCase &c) {
+  rig.window.stored.showRecord = c.showNotice;
+  rig.Show();
+  rig.notice.answer = c.answer;
+  rig.notice.userTicks = c.ticked;
+  std::string before = rig.State();
+  rig.Click(BarButton::Record);
+  return before;
+}
+
 TEST(StateTable, RecordWithNoticeDeclinedChangesNothingButTheSwitch) {
-  struct Case {
-    const char *how;
-    ModalResult answer;
-    bool ticked;
-    bool showAfter;
-  };
-  const Case cases[] = {
-      {"No", ModalResult::No, false, true},
-      {"No, box ticked", ModalResult::No, true, false},
-      {"Esc, box ticked", ModalResult::No, true, false},
-      {"close box, box ticked", ModalResult::Cancel, true, true},
+  const RecordNoticeCase cases[] = {
+      {"No", true, ModalResult::No, false, true},
+      {"No, box ticked", true, ModalResult::No, true, false},
+      {"Esc, box ticked", true, ModalResult::No, true, false},
+      {"close box, box ticked", true, ModalResult::Cancel, true, true},
   };
   for (const auto &c : cases) {
     Rig rig;
-    rig.window.stored.showRecord = true;
-    rig.Show();
-    const std::string before = rig.State();
-    rig.notice.answer = c.answer;
-    rig.notice.userTicks = c.ticked;
-    rig.Click(BarButton::Record);
+    const std::string before = PressRecord(rig, c);
     rig.Pump();
     EXPECT_EQ(rig.log, Log{"notice Record Notice:"}) << c.how; // no device command, no bar action
     EXPECT_EQ(rig.State(), before) << c.how;
@@ -652,24 +666,14 @@ void ExpectRecordSteps(const Log &log, bool noticeAsked) {
 }
 
 TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
-  struct Case {
-    const char *how;
-    bool showNotice;
-    bool ticked;
-    bool showAfter;
-  };
-  const Case cases[] = {
-      {"notice off", false, false, false},
-      {"notice answered Yes", true, false, true},
-      {"notice answered Yes, box ticked", true, true, false},
+  const RecordNoticeCase cases[] = {
+      {"notice off", false, ModalResult::Yes, false, false},
+      {"notice answered Yes", true, ModalResult::Yes, false, true},
+      {"notice answered Yes, box ticked", true, ModalResult::Yes, true, false},
   };
   for (const auto &c : cases) {
     Rig rig;
-    rig.window.stored.showRecord = c.showNotice;
-    rig.Show();
-    rig.notice.answer = ModalResult::Yes;
-    rig.notice.userTicks = c.ticked;
-    rig.Click(BarButton::Record);
+    PressRecord(rig, c);
     SCOPED_TRACE(c.how);
     ExpectRecordSteps(rig.log, c.showNotice);
     EXPECT_EQ(rig.State(), "RECORDING white/red bar Stop save=0 prop=0 timer=1 Recording=1 DeviceReady=1 "
@@ -685,9 +689,7 @@ TEST(StateTable, NoticeSwitchedOffIsNotAskedAgain) {
   rig.window.stored.showRecord = true;
   rig.Show();
   rig.notice.userTicks = true;
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   rig.log.clear();
   rig.Click(BarButton::Record);
   ExpectRecordSteps(rig.log, false);
@@ -746,8 +748,7 @@ TEST(StateTable, NoticesAskAgainAfterTheReset) {
 
 TEST(StateTable, StopEndsARecordingAndEnablesSave) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   rig.log.clear();
   rig.Click(BarButton::Stop);
   EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, StopRecorderPosting("aborted"), {"device Stop"}}));
@@ -763,8 +764,7 @@ TEST(StateTable, RecordingEndedByTheDeviceKeepsWhatItRecorded) {
   for (const std::uint32_t recorded : {0u, 8820u}) {
     Rig rig;
     rig.sound.recorded = recorded;
-    rig.Show();
-    rig.Click(BarButton::Record);
+    rig.ShowAndRecord();
     rig.log.clear();
     rig.EndsByItself(NotifyOutcome::Failure, RunEnd::DeviceFailed);
     EXPECT_EQ(rig.TakeLog(), Log{"device posts failure"}) << recorded; // the bar's StartRecording asked
@@ -788,9 +788,7 @@ TEST(StateTable, PlayingATakeOfNothingEndsAtOnceWithItsNotification) {
   Rig rig;
   rig.sound.recorded = 0;
   rig.Show();
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   ASSERT_NE(rig.State().find("bar Play Record"), std::string::npos) << "Play is offered at rest";
   rig.log.clear();
   rig.Click(BarButton::Play);
@@ -807,9 +805,7 @@ TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
   for (const bool saved : {false, true}) {
     Rig rig;
     rig.Show();
-    rig.Click(BarButton::Record);
-    rig.Click(BarButton::Stop);
-    rig.Pump();
+    rig.RecordATake();
     rig.window.save = !saved;
     rig.log.clear();
     rig.Click(BarButton::Play);
@@ -833,9 +829,7 @@ TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
     for (const bool saveOn : {false, true}) {
       Rig rig;
       rig.Show();
-      rig.Click(BarButton::Record);
-      rig.Click(BarButton::Stop);
-      rig.Pump();
+      rig.RecordATake();
       rig.window.save = saveOn;
       rig.Click(BarButton::Play);
       switch (end) {
@@ -863,9 +857,7 @@ TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
 TEST(StateTable, StopRecorderFromPlayingOrStoppedReachesStopped) {
   Rig playing;
   playing.Show();
-  playing.Click(BarButton::Record);
-  playing.Click(BarButton::Stop);
-  playing.Pump();
+  playing.RecordATake();
   playing.Click(BarButton::Play);
   playing.log.clear();
   playing.recorder.StopRecorder();                              // the save button or the close query
@@ -877,11 +869,8 @@ TEST(StateTable, StopRecorderFromPlayingOrStoppedReachesStopped) {
 
 TEST(StateTable, StopRecorderTwiceIsOnceAndLateNotificationsChangeNothing) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  for (int i = 0; i < 5; ++i) {
-    rig.Tick();
-  }
+  rig.ShowAndRecord();
+  rig.Ticks(5);
   rig.recorder.StopRecorder();
   const std::string once = rig.State();
   const auto labels = rig.window.labels;
@@ -922,9 +911,7 @@ TEST(StateTable, EveryRecordPreparesAFreshTemplateOfTheCurrentPreset) {
 TEST(StateTable, ATakeCanBePlayedAndStillSaved) {
   Rig rig;
   rig.Show();
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   rig.Click(BarButton::Play);
   rig.EndsByItself(NotifyOutcome::Successful, RunEnd::Completed);
   rig.Pump();
@@ -935,13 +922,9 @@ TEST(StateTable, ATakeCanBePlayedAndStillSaved) {
 // ---------------------------------------------------------- mended faults
 
 TEST(MendedFaults, RecordingAfterPlaybackStopsAtTheMaximumTheLabelsShow) {
-  Rig rig;
-  rig.window.stored.minutes = 0;
-  rig.window.stored.seconds = 30;
+  Rig rig{{.minutes = 0, .seconds = 30}};
   rig.Show();
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   rig.Click(BarButton::Play);
   EXPECT_EQ(rig.recorder.MaxMinutes(), 0);
   EXPECT_EQ(rig.recorder.MaxSeconds(), 30);
@@ -977,9 +960,7 @@ TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
 TEST(MendedFaults, RecordWhenTheDeviceCannotBeReopenedReportsAndStaysStopped) {
   Rig rig;
   rig.Show();
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   rig.sound.openFails = true;
   rig.log.clear();
   EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
@@ -1062,8 +1043,7 @@ std::vector<int> Columns(int from, int to) {
 
 TEST(Display, FirstTickAfterStartDrawsPhaseTwo) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   rig.Tick();
   EXPECT_EQ(rig.recorder.BarPhase(), 2);
   EXPECT_EQ(rig.canvas.ops.front(), "width 5");
@@ -1095,8 +1075,7 @@ TEST(Display, FirstTickAfterStartDrawsPhaseTwo) {
 // phase and the ranges of colour and height, over many ticks.
 TEST(Display, TicksAlternateTheColumnSetsWithColoursAndHeightsInRange) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   std::set<int> coloursSeen;
   std::set<int> topsSeen;
   for (int tick = 0; tick < 40; ++tick) {
@@ -1124,8 +1103,7 @@ TEST(Display, TicksAlternateTheColumnSetsWithColoursAndHeightsInRange) {
 
 TEST(Display, APhaseOneTickDrawsEachBarColourMoveLine) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   rig.Tick();
   rig.Tick();
   std::vector<std::string> expected{"width 5", "colour", "move", "line"};
@@ -1137,8 +1115,7 @@ TEST(Display, APhaseOneTickDrawsEachBarColourMoveLine) {
 
 TEST(Display, TheNextRunGoesOnWithTheNextPhase) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   rig.Tick(); // phase 2
   rig.Click(BarButton::Stop);
   rig.Pump();
@@ -1149,11 +1126,8 @@ TEST(Display, TheNextRunGoesOnWithTheNextPhase) {
 
 TEST(Display, ClockShowsEachTickAndRefreshesAtOnce) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  for (int i = 0; i < 7; ++i) {
-    rig.Tick();
-  }
+  rig.ShowAndRecord();
+  rig.Ticks(7);
   rig.log.clear();
   rig.Tick(); // the 8th tick: one second
   EXPECT_EQ(rig.log, (Log{"lblss 01", "lblmm 00", "refresh lblss", "refresh lblmm"}));
@@ -1161,11 +1135,8 @@ TEST(Display, ClockShowsEachTickAndRefreshesAtOnce) {
 
 TEST(Display, AMinuteIs480Ticks) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  for (int i = 0; i < 479; ++i) {
-    rig.Tick();
-  }
+  rig.ShowAndRecord();
+  rig.Ticks(479);
   EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "59");
   rig.log.clear();
   rig.Tick(); // 480th: "60" seconds is not shown
@@ -1191,11 +1162,8 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
       {2, 60, 2 * 480 + 480, "02", "60"}, // the seconds test meets 60 on the minute's last tick
   };
   for (const auto &c : cases) {
-    Rig rig;
-    rig.window.stored.minutes = c.minutes;
-    rig.window.stored.seconds = c.seconds;
-    rig.Show();
-    rig.Click(BarButton::Record);
+    Rig rig{{.minutes = c.minutes, .seconds = c.seconds}};
+    rig.ShowAndRecord();
     EXPECT_EQ(rig.TicksUntilStopped(100000), c.ticks) << c.minutes << ":" << c.seconds;
     EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], c.mm) << c.minutes << ":" << c.seconds;
     EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], c.ss) << c.minutes << ":" << c.seconds;
@@ -1214,35 +1182,26 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
 }
 
 TEST(Display, SecondsAbove60NeverStopTheRun) {
-  Rig rig;
-  rig.window.stored.minutes = 0;
-  rig.window.stored.seconds = 61;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  Rig rig{{.minutes = 0, .seconds = 61}};
+  rig.ShowAndRecord();
   EXPECT_EQ(rig.TicksUntilStopped(3 * 480), 3 * 480);
   EXPECT_TRUE(rig.window.timer);
   EXPECT_EQ(rig.recorder.Minutes(), 3);
 }
 
 TEST(Display, ThreeDigitMinutesShowWithoutLeadingZero) {
-  Rig rig;
-  rig.window.stored.minutes = 200;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  Rig rig{{.minutes = 200}};
+  rig.ShowAndRecord();
   RecorderTestAccess::SetClock(rig.recorder, 99, 479);
-  rig.Tick();
-  rig.Tick();
+  rig.Ticks(2);
   EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedMinutes], "100");
   EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], "00");
 }
 
 TEST(Display, ClockKeepsTheLastTimeUntilTheNextRunTicks) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  for (int i = 0; i < 20; ++i) {
-    rig.Tick();
-  }
+  rig.ShowAndRecord();
+  rig.Ticks(20);
   rig.Click(BarButton::Stop);
   rig.Pump();
   rig.Click(BarButton::Record);
@@ -1254,8 +1213,7 @@ TEST(Display, ClockKeepsTheLastTimeUntilTheNextRunTicks) {
 
 TEST(Display, CounterOverflowRaisesAndSkipsTheRestOfTheTick) {
   Rig ticks;
-  ticks.Show();
-  ticks.Click(BarButton::Record);
+  ticks.ShowAndRecord();
   RecorderTestAccess::SetClock(ticks.recorder, 0, INT32_MAX);
   ticks.log.clear();
   EXPECT_THROW(ticks.Tick(), EIntOverflow);
@@ -1264,10 +1222,8 @@ TEST(Display, CounterOverflowRaisesAndSkipsTheRestOfTheTick) {
   EXPECT_TRUE(ticks.canvas.ops.empty());
   EXPECT_TRUE(ticks.log.empty());
 
-  Rig minutes;
-  minutes.window.stored.seconds = 61; // never stops by itself
-  minutes.Show();
-  minutes.Click(BarButton::Record);
+  Rig minutes{{.seconds = 61}}; // never stops by itself
+  minutes.ShowAndRecord();
   RecorderTestAccess::SetClock(minutes.recorder, INT32_MAX, 479);
   EXPECT_THROW(minutes.Tick(), EIntOverflow);
   EXPECT_EQ(minutes.recorder.Minutes(), INT32_MAX);
@@ -1316,14 +1272,9 @@ TEST(Display, ShowRecordSettingsWritesTheFourLabels) {
 // Paused, the take, its run and its notification stay; the clock and the bars
 // stand still, so the maximum time counts recorded time only.
 TEST(Pause, HoldsTheClockAndResumesTheSameTakeUpToTheMaximumRecordedTime) {
-  Rig rig;
-  rig.window.stored.minutes = 0;
-  rig.window.stored.seconds = 30;
-  rig.Show();
-  rig.Click(BarButton::Record);
-  for (int i = 0; i < 100; ++i) {
-    rig.Tick();
-  }
+  Rig rig{{.minutes = 0, .seconds = 30}};
+  rig.ShowAndRecord();
+  rig.Ticks(100);
   rig.log.clear();
   rig.recorder.TogglePause();
   EXPECT_EQ(rig.TakeLog(), (Log{"device Pause", "tmEQ off", "lbaction background black",
@@ -1345,8 +1296,7 @@ TEST(Pause, HoldsTheClockAndResumesTheSameTakeUpToTheMaximumRecordedTime) {
 
 TEST(Pause, StopWhilePausedEndsTheTakeAsAnyStop) {
   Rig rig;
-  rig.Show();
-  rig.Click(BarButton::Record);
+  rig.ShowAndRecord();
   rig.recorder.TogglePause();
   rig.log.clear();
   rig.Click(BarButton::Stop);
@@ -1366,9 +1316,7 @@ TEST(Pause, DoesNothingAtRestOrWhilePlaying) {
   EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::AtRest);
   rig.recorder.TogglePause();
   EXPECT_EQ(rig.TakeLog(), Log{});
-  rig.Click(BarButton::Record);
-  rig.Click(BarButton::Stop);
-  rig.Pump();
+  rig.RecordATake();
   rig.Click(BarButton::Play);
   EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Playing);
   const std::string playing = rig.State();
