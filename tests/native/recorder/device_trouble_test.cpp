@@ -375,31 +375,36 @@ std::vector<std::uint8_t> FileWith(std::uint32_t declared, std::size_t soundByte
   return file;
 }
 
+// Reads from `bytes` as from a file of that content.
+wave::ReadAt ReaderOf(const std::vector<std::uint8_t> &bytes) {
+  return [&bytes](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
+    if (offset >= bytes.size()) {
+      return 0;
+    }
+    const std::size_t count = std::min<std::size_t>(into.size(), bytes.size() - offset);
+    std::memcpy(into.data(), bytes.data() + offset, count);
+    return count;
+  };
+}
+
 TEST(SoundInFile, AllWholeFramesAfterTheHeaderCountWhateverItsSizesSay) {
   const struct {
     std::uint32_t declared;
     std::size_t present;
     std::uint32_t expected;
+    const char *what;
   } cases[] = {
-      {0, 0, 0},             // a template: no sound
-      {0, 3, 0},             // less than a frame
-      {0, 44100, 44100},     // killed before the sizes were first written
-      {40000, 44102, 44100}, // sizes a little behind, a torn frame at the end
-      {44100, 44100, 44100}, // a finished take
-      {88200, 44100, 44100}, // sizes ahead of a file cut short
+      {0, 0, 0, "a template: no sound"},
+      {0, 3, 0, "less than a frame"},
+      {0, 44100, 44100, "killed before the sizes were first written"},
+      {40000, 44102, 44100, "sizes a little behind, a torn frame at the end"},
+      {44100, 44100, 44100, "a finished take"},
+      {88200, 44100, 44100, "sizes ahead of a file cut short"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.present);
+    SCOPED_TRACE(c.what);
     const auto file = FileWith(c.declared, c.present);
-    const wave::ReadAt read = [&file](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
-      if (offset >= file.size()) {
-        return 0;
-      }
-      const std::size_t count = std::min<std::size_t>(into.size(), file.size() - offset);
-      std::memcpy(into.data(), file.data() + offset, count);
-      return count;
-    };
-    const auto layout = wave::SoundInFile(read, file.size());
+    const auto layout = wave::SoundInFile(ReaderOf(file), file.size());
     EXPECT_EQ(layout ? layout->dataBytes : 0u, c.expected);
     if (layout) {
       EXPECT_EQ(layout->dataOffset, wave::kOwnHeaderSize);
@@ -407,13 +412,7 @@ TEST(SoundInFile, AllWholeFramesAfterTheHeaderCountWhateverItsSizesSay) {
     }
   }
   const std::vector<std::uint8_t> noWave(200, 0x41);
-  EXPECT_FALSE(wave::SoundInFile(
-      [&noWave](std::uint64_t offset, std::span<std::uint8_t> into) -> std::size_t {
-        const std::size_t count = offset < noWave.size() ? std::min(into.size(), noWave.size() - offset) : 0;
-        std::memcpy(into.data(), noWave.data() + offset, count);
-        return count;
-      },
-      noWave.size()));
+  EXPECT_FALSE(wave::SoundInFile(ReaderOf(noWave), noWave.size()));
 }
 
 } // namespace
