@@ -11,14 +11,7 @@ namespace {
 // A microphone on its stand, sending out waves, with the red record light.
 const ui::Picture &Product() {
   static const ui::Picture picture{
-      "...............b..cc..b....", ".......kkkkk...bb..c..b....", "......kwelelk...b..c...b...",
-      ".....klwlelelk..bb..c..b...", ".....kwlelelek...b..c..b...", ".....klelelelk...b..c..b...",
-      ".....kelelelek...b..c..b...", "..d..klelelelk..db..c..b...", "..dd.kelelelek.dbb..c..b...",
-      "...d..kelelek..db..c...b...", "...dd..kkkkk..dbb..c..b....", "....dd.......ddb..cc..b....",
-      ".....ddd...ddd....c..b.....", "........ddd......c...b.....", "........ddd.........b......",
-      "........ddd........b.......", "........ddd...........R....", "........ddd.........RrrrR..",
-      "........ddd.........rwrrr..", "...ddddddddddddd...RrrrrrR.", "...kkkkkkkkkkkkk....rrrrr..",
-      "....................RrrrR..", "......................R....",
+#include "app/pictures/art/product.inc"
   };
   return picture;
 }
@@ -26,10 +19,7 @@ const ui::Picture &Product() {
 // A globe with a green arrow up: is there something newer?
 const ui::Picture &Update() {
   static const ui::Picture picture{
-      "................", "................", ".....BBcBB......", "...BBgbcbgBB....",
-      "..BgbgbcgbgbB...", "..BbgbgcgbbgB...", ".BgbgbbcbgbgbB..", ".BcccccccccccB..",
-      ".BbgbbgcgbgbbB..", ".BgbgbgcbgbgbG..", "..BbbgbcbgbbGGG.", "..BgbgbcgbgGGGGG",
-      "...BBbgcgbBB.G..", ".....BBcBB...G..", "................", "................",
+#include "app/pictures/art/update.inc"
   };
   return picture;
 }
@@ -37,10 +27,7 @@ const ui::Picture &Update() {
 // A written page with a blue information mark.
 const ui::Picture &Instructions() {
   static const ui::Picture picture{
-      "..kkkkkkkkk.....", "..kwwwwwwwkk....", "..kwkkkkwwkwk...", "..kwwwwwwwkkkk..",
-      "..kwkkkkkkkwwk..", "..kwwwwwwwwwwk..", "..kwkkkkkkkkwk..", "..kwwwwwwbbbbb..",
-      "..kwkkkkbbbwbbb.", "..kwwwwbbbbbbbbb", "..kwkkkbbbbwbbbb", "..kwwwwbbbbwbbbb",
-      "..kwwwwbbbbwbbbb", "..kwwwwwbbbwbbb.", "..kkkkkkkbbbbb..", "................",
+#include "app/pictures/art/instructions.inc"
   };
   return picture;
 }

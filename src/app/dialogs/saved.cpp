@@ -42,8 +42,7 @@ void DrawError(HDC dc, const RECT &area) {
 // The OK button's check mark.
 const ui::Picture &CheckMark() {
   static const ui::Picture picture{
-      "..........g", ".........gg", "........gg.", "g......gg..", "gg....gg...",
-      ".gg..gg....", "..gggg.....", "...gg......", "...........",
+#include "app/pictures/art/check_mark.inc"
   };
   return picture;
 }

@@ -4,51 +4,35 @@ namespace tarvello::app::pictures {
 
 const ui::Picture &Save() {
   static const ui::Picture picture{
-      "kkkkkkk.........", "kwwwwwkk........", "kwwwkwwwk.......", "kwwwkkwwk..rr...",
-      "kwwwkwkwk..rr...", "kwwwkwwwk..rr...", "kwkkkwwwk..rr...", "kwkkkwwwkrrrrrr.",
-      "kwwwwwwwk.rrrr..", "kkkkkkkkk..rr...", "....BBBBBBBBBBBB", "....BwwwwwwwwwwB",
-      "....BwwwwwwwwwwB", "....BBBBBBBBBBBB", "....BBBllllkBBBB", "....BBBllllkBBBB",
+#include "app/pictures/art/save.inc"
   };
   return picture;
 }
 
 const ui::Picture &Properties() {
   static const ui::Picture picture{
-      "kkkkkkkkkkkkkkk.", "kdddddddddddddk.", "kdrrrddddddbddk.", "kdrrrdddddbbbdk.",
-      "kdrrrddddbbbbbk.", "kdddddddddddddk.", "kddddyyddkkdddk.", "kdddyyyydkwkddk.",
-      "kddddyydkwwkkkk.", "kdddddddkwwwwwwk", "kdddddkkwwwwwwwk", "kddddkwwwwwwwwwk",
-      "kkkkkkkwwwwwwwk.", "......kwwwwwwk..", ".......kkkkkk...", "................",
+#include "app/pictures/art/properties.inc"
   };
   return picture;
 }
 
 const ui::Picture &Volume() {
   static const ui::Picture picture{
-      "................", ".......k....r...", "......kk..r..r..", ".....kek...r..r.",
-      "kkkkkeek.r..r.r.", "keeeeeek..r.r..r", "keeeeeek..r.r..r", "keeeeeek..r.r..r",
-      "keeeeeek..r.r..r", "kkkkkeek.r..r.r.", ".....kek...r..r.", "......kk..r..r..",
-      ".......k....r...", "................", "................", "................",
+#include "app/pictures/art/volume.inc"
   };
   return picture;
 }
 
 const ui::Picture &About() {
   static const ui::Picture picture{
-      "................", "................", "..kkkk....kkkk..", ".kwwwwk..kwwwwk.",
-      ".kwkkwwkkwwkkwk.", ".kwwwwwkkwwwwwk.", ".kwkkkwkkwkkkwk.", ".kwwwwwkkwwwwwk.",
-      ".kwkkwwkkwwkkwk.", ".kwwwwwkkwwwwwk.", "bkkkkkkkkkkkkkkb", "bbbbbbbbbbbbbbbb",
-      ".bbbbbbbbbbbbbb.", "................", "................", "................",
+#include "app/pictures/art/about.inc"
   };
   return picture;
 }
 
 const ui::Picture &Close() {
   static const ui::Picture picture{
-      "......kkkkk.......", ".....kGGGGGk......", "......kkkkk.......", "..BBBBBBBBBBBBB...",
-      "..BkkkkkkkkkkkB...", "..Bknn.......kB...", "..Bknnn......kB...", "..Bknnnn.....kB...",
-      "..Bknnnn.....kB...", "..Bknnynn....kB...", "..Bknnnn.....kB...", "..Bknnnn.....kB...",
-      "..Bknnnn.....kB...", "..Bknnn......kB...", "..Bknn.......kB...", "..BkkkkkkkkkkkB...",
-      "..BBBBBBBBBBBBB...", "..................",
+#include "app/pictures/art/close.inc"
   };
   return picture;
 }

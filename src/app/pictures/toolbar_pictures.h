@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the main window's toolbar buttons.
+// The pictures of the main window's toolbar buttons, drawn in art/NAME.txt.
 
 #include "ui/picture.h"
 
