@@ -23,11 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Exists;
 
-std::wstring Msiexec() {
-  wchar_t folder[MAX_PATH] = {};
-  GetSystemDirectoryW(folder, MAX_PATH);
-  return std::wstring(folder) + L"\\msiexec.exe";
-}
+std::wstring Msiexec() { return testing::SystemFolder() + L"\\msiexec.exe"; }
 
 std::optional<DWORD> Msiexec(const std::wstring &action, const std::wstring &package) {
   return testing::RunToEnd(Msiexec(), action + L" \"" + package + L"\" /qn");

@@ -15,13 +15,8 @@ namespace tarvello {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::SystemFolder;
 using testing::Tarvello;
-
-std::wstring SystemFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  GetSystemDirectoryW(folder, MAX_PATH);
-  return folder;
-}
 
 // The stand-in under a name in the system folder while it lives.
 class PlacedProgram {

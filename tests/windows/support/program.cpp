@@ -32,6 +32,12 @@ std::wstring SiblingPath(const wchar_t *fileName) {
   return path.substr(0, path.rfind(L'\\') + 1) + fileName;
 }
 
+std::wstring SystemFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  GetSystemDirectoryW(folder, MAX_PATH);
+  return folder;
+}
+
 std::optional<std::string> ReadFileBytes(const std::wstring &path) {
   const win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

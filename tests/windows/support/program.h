@@ -36,6 +36,8 @@ inline const std::wstring kRecordingFileName(kTempRecordingName.begin(), kTempRe
 std::wstring BuiltProgramPath();
 // The file `fileName` in the folder of the running test program (its sibling programs).
 std::wstring SiblingPath(const wchar_t *fileName);
+// The Windows system folder (GetSystemDirectory), without a trailing backslash.
+std::wstring SystemFolder();
 // Everything a file holds; nothing when it cannot be opened. Others may be writing it.
 // The one reader of whole files for the tests and the benchmarks.
 std::optional<std::string> ReadFileBytes(const std::wstring &path);
