@@ -114,22 +114,21 @@ protected:
 };
 
 TEST_F(MarkerFile, AnErrorIsWrittenInTheTablesOrderAndAMarkLeavesIt) {
+  // The file with the error, in the tables' order, and the install flag `flag`.
+  const auto withTheError = [&](const char *flag) {
+    return std::vector<IniLine>{
+        {"Quenlow.Data", "Flag", flag},
+        {"Quenlow.Data", "Path", Narrow(folder)},
+        {"Quenlow.LastError", "Description", "Unable to write to Quenlow.ini"},
+        {"Quenlow.LastError", "AccessLevel", "1"},
+    };
+  };
   EXPECT_TRUE(marker.RecordLastError("Unable to write to Quenlow.ini"));
-  EXPECT_EQ(Lines(), (std::vector<IniLine>{
-                         {"Quenlow.Data", "Flag", "0"},
-                         {"Quenlow.Data", "Path", Narrow(folder)},
-                         {"Quenlow.LastError", "Description", "Unable to write to Quenlow.ini"},
-                         {"Quenlow.LastError", "AccessLevel", "1"},
-                     }));
+  EXPECT_EQ(Lines(), withTheError("0"));
   EXPECT_FALSE(marker.IsMarkerValid());
 
   EXPECT_TRUE(marker.MarkInstalled());
-  EXPECT_EQ(Lines(), (std::vector<IniLine>{
-                         {"Quenlow.Data", "Flag", "1"},
-                         {"Quenlow.Data", "Path", Narrow(folder)},
-                         {"Quenlow.LastError", "Description", "Unable to write to Quenlow.ini"},
-                         {"Quenlow.LastError", "AccessLevel", "1"},
-                     }));
+  EXPECT_EQ(Lines(), withTheError("1"));
   EXPECT_TRUE(marker.IsMarkerValid());
 }
 
