@@ -274,14 +274,18 @@ TEST_F(Dialogs, TheAboutBoxNamesProductVersionAuthorAndMaker) {
   ExpectOnlyTheMainWindow();
 }
 
+// A way the user closes a window, by its name.
+struct WayToClose {
+  const char *how;
+  void (*close)(HWND window);
+};
+const WayToClose kByItsCloseBox{"close box", [](HWND window) { testing::AskToClose(window); }};
+
 TEST_F(Dialogs, TheAboutBoxClosesWithOkEnterAndItsCloseBox) {
-  const struct {
-    const char *how;
-    void (*close)(HWND about);
-  } ways[] = {
+  const WayToClose ways[] = {
       {"OK", [](HWND about) { testing::PressDialogButton(about, "OKButton"); }},
       {"Enter", [](HWND about) { testing::PressKey(about, VK_RETURN); }},
-      {"close box", [](HWND about) { testing::AskToClose(about); }},
+      kByItsCloseBox,
   };
   for (const auto &way : ways) {
     SCOPED_TRACE(way.how);
@@ -388,12 +392,9 @@ TEST_F(Dialogs, TheInstructionsWindowHoldsTheGuideInSixParagraphs) {
 }
 
 TEST_F(Dialogs, ClosingTheInstructionsClosesTheAboutBoxToo) {
-  const struct {
-    const char *how;
-    void (*close)(HWND instructions);
-  } ways[] = {
-      {"Close button", [](HWND w) { testing::PressDialogButton(w, "btnclose"); }},
-      {"close box", [](HWND w) { testing::AskToClose(w); }},
+  const WayToClose ways[] = {
+      {"Close button", [](HWND instructions) { testing::PressDialogButton(instructions, "btnclose"); }},
+      kByItsCloseBox,
   };
   for (const auto &way : ways) {
     SCOPED_TRACE(way.how);
