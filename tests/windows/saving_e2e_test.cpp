@@ -34,15 +34,23 @@ protected:
     status = app_->Status();
   }
 
+  // Starts as Start does, makes the test's target folder (the folder's name
+  // with "-target"), and records a take of `seconds`.
+  void StartWithATake(const std::wstring &folderName, double seconds = 0.5) {
+    Start(folderName);
+    target = MakeTestFolder(folderName + L"-target");
+    ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds));
+  }
+
   // Closes the window by the toolbar's Close button.
   void PressClose() { Click(app_->Control("btnclose")); }
 
-  // The save button, `target` given in the save dialog, and the result dialog
+  // The save button, `file` given in the save dialog, and the result dialog
   // with `caption` ("File saved" when the take was saved).
-  void SaveFromToolbar(const std::wstring &target, const std::wstring &caption = L"File saved") {
+  void SaveFromToolbar(const std::wstring &file, const std::wstring &caption = L"File saved") {
     HWND dialog = app_->OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
-    SaveDialogEnterName(dialog, target);
+    SaveDialogEnterName(dialog, file);
     ExpectResult(caption, caption == L"File saved");
   }
 
@@ -118,6 +126,7 @@ protected:
   std::vector<std::pair<std::wstring, std::wstring>> extraSettings;
   Tarvello *app_ = nullptr;
   std::wstring tempFile;
+  std::wstring target; // the folder the test saves in, ending in a backslash
   HWND window = nullptr;
   HWND bar = nullptr;
   HWND status = nullptr;
@@ -125,9 +134,7 @@ protected:
 
 // The sox check after this program reads the file that this test leaves behind.
 TEST_F(Saving, ANameWithoutExtensionIsSavedAsWavAndItsFolderIsRemembered) {
-  Start(L"saving-format");
-  const std::wstring target = MakeTestFolder(L"saving-format-target");
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-format"));
 
   HWND dialog = app_->OpenSaveDialog();
   ASSERT_NE(dialog, nullptr);
@@ -145,7 +152,7 @@ TEST_F(Saving, ANameWithoutExtensionIsSavedAsWavAndItsFolderIsRemembered) {
 
 // The save button opens the dialog in the remembered folder: a bare name lands there.
 TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
-  const std::wstring target = MakeTestFolder(L"saving-remembered-target");
+  target = MakeTestFolder(L"saving-remembered-target");
   extraSettings = {{L"Path", target}};
   Start(L"saving-remembered");
   ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
@@ -156,9 +163,7 @@ TEST_F(Saving, TheSaveButtonOpensTheDialogInTheRememberedFolder) {
 // Wine's own question before replacing a file: No leaves the file and the
 // dialog open; Yes replaces the file with the new take.
 TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
-  Start(L"saving-replace");
-  const std::wstring target = MakeTestFolder(L"saving-replace-target");
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-replace"));
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
   const auto first = Contents(target + L"take.wav");
   const auto firstTake = ReadTake(target + L"take.wav");
@@ -201,7 +206,7 @@ TEST_F(Saving, SavingOverAnExistingFileAsksFirstAndThenReplacesIt) {
 TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
   extraSettings = {{L"Path", L"C:\\before\\"}};
   Start(L"saving-unwritable");
-  const std::wstring target = MakeTestFolder(L"saving-unwritable-target");
+  target = MakeTestFolder(L"saving-unwritable-target");
   ASSERT_TRUE(CreateDirectoryW((target + L"taken.wav").c_str(), nullptr));
   ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
 
@@ -237,9 +242,7 @@ TEST_F(Saving, ATargetThatCannotBeWrittenGivesFileErrorAndKeepsTheTake) {
 
 TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
   extraSettings = {{L"Path", L"C:\\before\\"}};
-  Start(L"saving-close-unwritable");
-  const std::wstring target = MakeTestFolder(L"saving-close-unwritable-target");
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-close-unwritable"));
 
   ASSERT_NO_FATAL_FAILURE(CloseSavingAs(target + L"missing\\take"));
   ExpectResult(L"File error", false);
@@ -254,9 +257,7 @@ TEST_F(Saving, AFailedSaveWhileClosingKeepsTheWindowOpen) {
 // program, with no sharing) copies nothing and keeps the take; a close waiting on it stays
 // cancelled. Once the file is free again, the same take saves.
 TEST_F(Saving, ASaveTheDeviceCannotDoShowsDeviceErrorAndKeepsTheTake) {
-  Start(L"saving-device-error");
-  const std::wstring target = MakeTestFolder(L"saving-device-error-target");
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-device-error"));
   {
     const win32::UniqueFile held(CreateFileW(tempFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -295,9 +296,7 @@ TEST_F(Saving, ClosingWithAnUnsavedTakeAsksAndNoGivesTheTakeUp) {
 // Yes, then Cancel in the save dialog: the window stays with the take. Yes,
 // then a good name: the take is saved and the window closes.
 TEST_F(Saving, ClosingWithAnUnsavedTakeAndYesSavesBeforeClosing) {
-  Start(L"saving-close-yes");
-  const std::wstring target = MakeTestFolder(L"saving-close-yes-target");
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-close-yes"));
 
   ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDYES));
   HWND dialog = app_->Dialog(L"Save As");
@@ -345,10 +344,8 @@ TEST_F(Saving, ClosingWhileRecordingWarnsAndTheRecordingGoesOn) {
 }
 
 TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
-  Start(L"saving-close-playing");
-  const std::wstring target = MakeTestFolder(L"saving-close-playing-target");
   // Long enough that the playback is still on when the close comes right after its start.
-  ASSERT_NO_FATAL_FAILURE(app_->RecordTake(2.0));
+  ASSERT_NO_FATAL_FAILURE(StartWithATake(L"saving-close-playing", 2.0));
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"take"));
 
   ClickBar(bar, Bar::Play);
@@ -364,7 +361,7 @@ TEST_F(Saving, ClosingWhilePlayingASavedTakeStopsAndClosesWithoutAQuestion) {
 // Names and folders outside the ANSI code page: Greek and Chinese letters.
 TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
   Start(L"saving-unicode");
-  const std::wstring target = MakeTestFolder(L"Ηχογραφήσεις 录音");
+  target = MakeTestFolder(L"Ηχογραφήσεις 录音");
   ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"Δοκιμή 测试"));
   ExpectSavedTake(target + L"Δοκιμή 测试.wav");
