@@ -2,6 +2,7 @@
 // sent here as the system sends it): the window takes the suggested place, and
 // every control, font and picture is laid out again from its 96-DPI numbers;
 // back at 96 DPI, every control is where it was made.
+#include "support/form_suite.h"
 #include "ui/application.h"
 #include "ui/automation.h"
 #include "ui/form.h"
@@ -30,14 +31,9 @@ const ui::Picture &Dot() {
 class DpiHost final : public ui::Form {
 public:
   DpiHost()
-      : Form({.className = "TDpiHost",
-              .name = "DpiHost",
-              .caption = "Scale",
-              .clientWidth = 300,
-              .clientHeight = 200,
-              .position = POINT{20, 20}}),
-        fixed("fixed", {}), fitted("fitted", {.autoSize = true}), button("button"), group("group"),
-        image("image"), speed("speed", Dot(), "A dot") {}
+      : Form(testing::TestForm("DpiHost", "Scale", {300, 200}, {20, 20})), fixed("fixed", {}),
+        fitted("fitted", {.autoSize = true}), button("button"), group("group"), image("image"),
+        speed("speed", Dot(), "A dot") {}
 
   ui::Label fixed;
   ui::Label fitted;
@@ -73,17 +69,8 @@ int FontHeight(HWND window) {
   return log.lfHeight < 0 ? -log.lfHeight : log.lfHeight;
 }
 
-class DpiChange : public ::testing::Test {
+class DpiChange : public testing::FormSuite<DpiHost> {
 protected:
-  static void SetUpTestSuite() {
-    ui::Application::Instance().Initialize(GetModuleHandleW(nullptr));
-    host = std::make_unique<DpiHost>();
-    host->Create();
-    host->Show();
-    ui::Application::Instance().ProcessMessages();
-  }
-  static void TearDownTestSuite() { host.reset(); }
-
   // What the system sends when the window moves to a screen of `dpi`.
   static void MoveToDpi(UINT dpi, const RECT &suggested) {
     SendMessageW(host->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -93,11 +80,7 @@ protected:
     return {host->fixed.Handle(), host->fitted.Handle(), host->button.Handle(), host->group.Handle(),
             host->group.Item(0),  host->group.Item(2),   host->image.Handle(),  host->speed.Handle()};
   }
-
-  static std::unique_ptr<DpiHost> host;
 };
-
-std::unique_ptr<DpiHost> DpiChange::host;
 
 TEST_F(DpiChange, EveryControlIsLaidOutAgainAtTheNewDpiAndBackAtTheOld) {
   ASSERT_EQ(host->Dpi(), 96u) << "run at 96 DPI";

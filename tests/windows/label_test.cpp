@@ -2,6 +2,7 @@
 // what lies beneath it; a label with a click event takes it, shows the hand
 // pointer and counts a press and release over it as one click; a label sized to
 // fit its text shows all of its text's pixels.
+#include "support/form_suite.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/label.h"
@@ -35,13 +36,8 @@ const struct FittedCase {
 class LabelHost final : public ui::Form {
 public:
   LabelHost()
-      : Form({.className = "TLabelHost",
-              .name = "LabelHost",
-              .caption = "Labels",
-              .clientWidth = 240,
-              .clientHeight = 260,
-              .position = POINT{40, 40}}),
-        plain("plain", {}), link("link", {.autoSize = true}) {}
+      : Form(testing::TestForm("LabelHost", "Labels", {240, 260}, {40, 40})), plain("plain", {}),
+        link("link", {.autoSize = true}) {}
 
   ui::Label plain;
   ui::Label link;
@@ -62,17 +58,8 @@ protected:
   }
 };
 
-class Labels : public ::testing::Test {
+class Labels : public testing::FormSuite<LabelHost> {
 protected:
-  static void SetUpTestSuite() {
-    ui::Application::Instance().Initialize(GetModuleHandleW(nullptr));
-    host = std::make_unique<LabelHost>();
-    host->Create();
-    host->Show();
-    ui::Application::Instance().ProcessMessages();
-  }
-  static void TearDownTestSuite() { host.reset(); }
-
   void SetUp() override {
     clicks = 0;
     host->link.OnClick = [this] { ++clicks; };
@@ -88,11 +75,8 @@ protected:
     PostMessageW(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(at.x, at.y));
   }
 
-  static std::unique_ptr<LabelHost> host;
   int clicks = 0;
 };
-
-std::unique_ptr<LabelHost> Labels::host;
 
 TEST_F(Labels, OnlyALabelWithAClickEventTakesTheMouse) {
   EXPECT_EQ(WindowFromPoint(ScreenCentre(host->plain.Handle())), host->Handle());
@@ -114,7 +98,7 @@ TEST_F(Labels, TheClickableLabelShowsTheHandUnlessTheApplicationIsBusy) {
       {false, false, LoadCursorW(nullptr, IDC_ARROW)},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << "clickable " << c.clickable << ", busy " << c.busy);
+    SCOPED_TRACE(::testing::Message() << "clickable " << c.clickable << ", busy " << c.busy);
     HWND label = c.clickable ? host->link.Handle() : host->plain.Handle();
     ui::Application::Instance().SetBusyCursor(c.busy);
     SetCursor(nullptr);
@@ -187,8 +171,8 @@ TEST_F(Labels, AFittedLabelShowsEveryPixelOfItsText) {
   const COLORREF paper = GetSysColor(COLOR_BTNFACE);
   for (std::size_t i = 0; i < std::size(kFittedCases); ++i) {
     const FittedCase &c = kFittedCases[i];
-    SCOPED_TRACE(testing::Message() << c.text << " in " << win32::Narrow(c.face) << " " << c.pixelHeight
-                                    << (c.bold ? " bold" : ""));
+    SCOPED_TRACE(::testing::Message() << c.text << " in " << win32::Narrow(c.face) << " " << c.pixelHeight
+                                      << (c.bold ? " bold" : ""));
     HWND label = host->fitted[i]->Handle();
     RECT client{};
     GetClientRect(label, &client);
