@@ -1,5 +1,6 @@
 #include "win32/message_boxes.h"
 
+#include "win32/code_meaning.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
 
@@ -41,14 +42,8 @@ bool QuestionBox(const std::string &caption, const std::string &message) {
 }
 
 Answer AskQuestion(const std::string &caption, const std::string &message) {
-  switch (ApplicationBox(caption, "Question", message, MB_ICONQUESTION | MB_YESNO)) {
-  case IDYES:
-    return Answer::Yes;
-  case IDNO:
-    return Answer::No;
-  default:
-    return Answer::None;
-  }
+  return MeaningOf(ApplicationBox(caption, "Question", message, MB_ICONQUESTION | MB_YESNO),
+                   {{IDYES, Answer::Yes}, {IDNO, Answer::No}}, Answer::None);
 }
 
 bool ShellOpen(const std::string &file, const std::string &parameters, const std::string &folder) {

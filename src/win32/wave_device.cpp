@@ -4,6 +4,7 @@
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
+#include "win32/code_meaning.h"
 #include "win32/file_io.h"
 #include "win32/handles.h"
 #include "win32/unicode.h"
@@ -229,14 +230,8 @@ public:
     if (stop.stop_requested()) {
       return Roused::Stop;
     }
-    switch (result) {
-    case WAIT_OBJECT_0:
-      return Roused::Ready;
-    case WAIT_TIMEOUT:
-      return Roused::TimedOut;
-    default:
-      return Roused::Stop;
-    }
+    return MeaningOf(result, {{WAIT_OBJECT_0, Roused::Ready}, {WAIT_TIMEOUT, Roused::TimedOut}},
+                     Roused::Stop);
   }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/automation.h"
+#include "win32/code_meaning.h"
 #include "win32/error_report.h"
 #include "win32/unicode.h"
 
@@ -10,20 +11,13 @@ namespace tarvello::app {
 namespace {
 
 CommandKey KeyOf(WPARAM virtualKey) {
-  switch (virtualKey) {
-  case 'S':
-    return CommandKey::S;
-  case 'W':
-    return CommandKey::W;
-  case VK_F1:
-    return CommandKey::F1;
-  case VK_RETURN:
-    return CommandKey::Enter;
-  case VK_PAUSE:
-    return CommandKey::Pause;
-  default:
-    return CommandKey::Other;
-  }
+  return win32::MeaningOf(virtualKey,
+                          {{'S', CommandKey::S},
+                           {'W', CommandKey::W},
+                           {VK_F1, CommandKey::F1},
+                           {VK_RETURN, CommandKey::Enter},
+                           {VK_PAUSE, CommandKey::Pause}},
+                          CommandKey::Other);
 }
 
 // The key's state when the message being handled was made, not now.
