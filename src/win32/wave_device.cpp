@@ -72,6 +72,15 @@ UniqueFile OpenFile(const std::string &path, DWORD access, DWORD share, unsigned
   return file;
 }
 
+// A run's file, open for the run alone (others may only read it) at `position`.
+UniqueFile OpenAt(const std::string &path, std::uint64_t position, DWORD access, unsigned failure) {
+  UniqueFile file = OpenFile(path, access, FILE_SHARE_READ, failure);
+  if (!SeekTo(file.Get(), position)) {
+    throw WaveDeviceFailure(failure);
+  }
+  return file;
+}
+
 std::uint64_t FileSize(HANDLE file, unsigned failure) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size)) {
@@ -91,39 +100,32 @@ std::uint32_t BufferBytes(const wave::PcmFormat &f) {
 
 // ---- Sound streams: a device handle with its prepared buffers ----
 
-// The system's wave input or output functions, as one type for the streams below.
-struct InputApi {
-  using Handle = HWAVEIN;
-  static unsigned ErrorCode(MMRESULT r) { return wave::InputErrorCode(r); }
+// The system's wave input or output functions, as one type for the streams below:
+// the two sets differ only in their names and handle types.
+template <typename HandleType, auto OpenFn, auto PrepareFn, auto UnprepareFn, auto ResetFn, auto CloseFn,
+          auto TextFn, auto ErrorCodeFn>
+struct WaveApi {
+  using Handle = HandleType;
+  static unsigned ErrorCode(MMRESULT r) { return ErrorCodeFn(r); }
   static MMRESULT Open(Handle *h, UINT device, const WAVEFORMATEX *f, HANDLE event) {
-    return waveInOpen(h, device, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
+    return OpenFn(h, device, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
   }
-  static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveInPrepareHeader(h, b, sizeof(WAVEHDR)); }
-  static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveInUnprepareHeader(h, b, sizeof(WAVEHDR)); }
-  static MMRESULT Reset(Handle h) { return waveInReset(h); }
-  static MMRESULT Close(Handle h) { return waveInClose(h); }
+  static MMRESULT Prepare(Handle h, WAVEHDR *b) { return PrepareFn(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return UnprepareFn(h, b, sizeof(WAVEHDR)); }
+  static MMRESULT Reset(Handle h) { return ResetFn(h); }
+  static MMRESULT Close(Handle h) { return CloseFn(h); }
   static std::string Text(MMRESULT r) {
     std::array<wchar_t, MAXERRORLENGTH> text{};
-    return waveInGetErrorTextW(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data()) : "";
+    return TextFn(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data()) : "";
   }
-  static constexpr const char *kName = "sound input";
 };
 
-struct OutputApi {
-  using Handle = HWAVEOUT;
-  static unsigned ErrorCode(MMRESULT r) { return wave::OutputErrorCode(r); }
-  static MMRESULT Open(Handle *h, UINT device, const WAVEFORMATEX *f, HANDLE event) {
-    return waveOutOpen(h, device, f, reinterpret_cast<DWORD_PTR>(event), 0, CALLBACK_EVENT);
-  }
-  static MMRESULT Prepare(Handle h, WAVEHDR *b) { return waveOutPrepareHeader(h, b, sizeof(WAVEHDR)); }
-  static MMRESULT Unprepare(Handle h, WAVEHDR *b) { return waveOutUnprepareHeader(h, b, sizeof(WAVEHDR)); }
-  static MMRESULT Reset(Handle h) { return waveOutReset(h); }
-  static MMRESULT Close(Handle h) { return waveOutClose(h); }
-  static std::string Text(MMRESULT r) {
-    std::array<wchar_t, MAXERRORLENGTH> text{};
-    return waveOutGetErrorTextW(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data())
-                                                                                    : "";
-  }
+struct InputApi : WaveApi<HWAVEIN, waveInOpen, waveInPrepareHeader, waveInUnprepareHeader, waveInReset,
+                          waveInClose, waveInGetErrorTextW, wave::InputErrorCode> {
+  static constexpr const char *kName = "sound input";
+};
+struct OutputApi : WaveApi<HWAVEOUT, waveOutOpen, waveOutPrepareHeader, waveOutUnprepareHeader, waveOutReset,
+                           waveOutClose, waveOutGetErrorTextW, wave::OutputErrorCode> {
   static constexpr const char *kName = "sound output";
 };
 
@@ -494,10 +496,7 @@ public:
   std::unique_ptr<wave::WaveRun> StartCapture(const std::string &path, const wave::WaveLayout &layout,
                                               std::uint32_t startByte, std::uint32_t capacity,
                                               wave::RunEnded ended) override {
-    UniqueFile file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, mci::kFileWrite);
-    if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
-      throw WaveDeviceFailure(mci::kFileWrite);
-    }
+    UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_WRITE, mci::kFileWrite);
     return std::make_unique<wave::ThreadRun<Capture>>(std::move(ended), std::move(file), layout, startByte,
                                                       capacity, input_ ? *input_ : WAVE_MAPPER);
   }
@@ -505,10 +504,7 @@ public:
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
                                                std::uint32_t startByte, std::uint32_t endByte,
                                                wave::RunEnded ended) override {
-    UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, mci::kFileRead);
-    if (!SeekTo(file.Get(), layout.dataOffset + startByte)) {
-      throw WaveDeviceFailure(mci::kFileRead);
-    }
+    UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_READ, mci::kFileRead);
     return std::make_unique<wave::ThreadRun<Playback>>(std::move(ended), std::move(file), layout.format,
                                                        endByte - startByte);
   }
