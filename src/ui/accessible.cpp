@@ -24,6 +24,9 @@ HRESULT Text(const std::wstring &text, BSTR *out) {
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+void Clear(VARIANT &out) { out.vt = VT_EMPTY; }
+void Clear(IDispatch *&out) { out = nullptr; }
+
 void SetChild(VARIANT *out, long child) {
   out->vt = VT_I4;
   out->lVal = child;
@@ -86,12 +89,8 @@ public:
 
   // IAccessible
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch **parent) override {
-    if (parent == nullptr) {
-      return E_INVALIDARG;
-    }
-    *parent = nullptr;
-    if (!Alive()) {
-      return RPC_E_DISCONNECTED;
+    if (const HRESULT ready = Ready(parent); ready != S_OK) {
+      return ready;
     }
     return CreateStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IDispatch),
                                      reinterpret_cast<void **>(parent));
@@ -157,12 +156,8 @@ public:
     return Describe(child, [&](const AccessiblePart &) { return Text(L"", shortcut); });
   }
   HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT *focus) override {
-    if (focus == nullptr) {
-      return E_INVALIDARG;
-    }
-    focus->vt = VT_EMPTY;
-    if (!Alive()) {
-      return RPC_E_DISCONNECTED;
+    if (const HRESULT ready = Ready(focus); ready != S_OK) {
+      return ready;
     }
     if (const int part = source_->FocusedPart(); part >= 0) {
       SetChild(focus, part);
@@ -196,12 +191,8 @@ public:
     });
   }
   HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT *end) override {
-    if (end == nullptr) {
-      return E_INVALIDARG;
-    }
-    end->vt = VT_EMPTY;
-    if (!Alive()) {
-      return RPC_E_DISCONNECTED;
+    if (const HRESULT ready = Ready(end); ready != S_OK) {
+      return ready;
     }
     const int from = PartOf(start);
     const int parts = source_->AccessibleParts();
@@ -234,12 +225,8 @@ public:
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT *child) override {
-    if (child == nullptr) {
-      return E_INVALIDARG;
-    }
-    child->vt = VT_EMPTY;
-    if (!Alive()) {
-      return RPC_E_DISCONNECTED;
+    if (const HRESULT ready = Ready(child); ready != S_OK) {
+      return ready;
     }
     POINT at{x, y};
     ScreenToClient(window_, &at);
@@ -289,6 +276,15 @@ private:
       return -1;
     }
     return child.lVal >= 0 && child.lVal <= source_->AccessibleParts() ? static_cast<int>(child.lVal) : -1;
+  }
+  // Readies an answer's out-parameter: it holds "none" until the answer is
+  // found, also when the control has gone. Anything but S_OK is the answer.
+  template <typename Out> [[nodiscard]] HRESULT Ready(Out *out) const {
+    if (out == nullptr) {
+      return E_INVALIDARG;
+    }
+    Clear(*out);
+    return Alive() ? S_OK : RPC_E_DISCONNECTED;
   }
   template <typename Answer> HRESULT Describe(const VARIANT &child, Answer &&answer) {
     if (!Alive()) {
