@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "ui/dpi.h"
+#include "ui/registry.h"
 #include "win32/unicode.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace tarvello::ui {
@@ -13,24 +13,19 @@ namespace {
 // Which object drives which window. Looked up for every message, so it is kept
 // here: a window property would cost a round trip to the window server each
 // time under Wine. Windows of others (system dialogs) are simply not in it.
-std::unordered_map<HWND, Control *> &Objects() {
-  static std::unordered_map<HWND, Control *> objects;
-  return objects;
-}
+using Objects = Registry<HWND, Control>;
 } // namespace
 
 Control::~Control() { Detach(); }
 
 void Control::Attach(HWND handle) {
   handle_ = handle;
-  Objects()[handle] = this;
+  Objects::Add(handle, this);
 }
 
 void Control::Detach() {
   if (handle_ != nullptr) {
-    if (const auto found = Objects().find(handle_); found != Objects().end() && found->second == this) {
-      Objects().erase(found);
-    }
+    Objects::Remove(handle_, this);
   }
   handle_ = nullptr;
 }
@@ -43,10 +38,7 @@ void Control::DestroyOwnWindow() {
   }
 }
 
-Control *ControlFromHandle(HWND handle) {
-  const auto found = Objects().find(handle);
-  return found != Objects().end() ? found->second : nullptr;
-}
+Control *ControlFromHandle(HWND handle) { return Objects::Find(handle); }
 
 LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
@@ -70,7 +62,7 @@ LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, L
 }
 
 Control *FindControlWithin(HWND root, const std::string &name) {
-  for (const auto &[handle, control] : Objects()) {
+  for (const auto &[handle, control] : Objects::All()) {
     if (control->Name() == name && IsChild(root, handle)) {
       return control;
     }
@@ -119,7 +111,7 @@ void Control::ApplyDpi(UINT dpi) {
 void ApplyDpiWithin(HWND root, UINT dpi) {
   // Collected first: laying a control out may make or drop windows.
   std::vector<Control *> within;
-  for (const auto &[handle, control] : Objects()) {
+  for (const auto &[handle, control] : Objects::All()) {
     if (IsChild(root, handle)) {
       within.push_back(control);
     }
