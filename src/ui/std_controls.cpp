@@ -7,7 +7,20 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 namespace tarvello::ui {
+
+namespace {
+// An up-down control's lowest and highest positions.
+std::pair<int, int> RangeOf(HWND upDown) {
+  int minimum = 0;
+  int maximum = 0;
+  SendMessageW(upDown, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
+               reinterpret_cast<LPARAM>(&maximum));
+  return {minimum, maximum};
+}
+} // namespace
 
 StdControl::~StdControl() { DestroyOwnWindow(); }
 
@@ -198,21 +211,9 @@ void UpDown::SetMax(int maximum) {
   SendMessageW(Handle(), UDM_SETRANGE32, static_cast<WPARAM>(Min()), maximum);
 }
 
-int UpDown::Min() const {
-  int minimum = 0;
-  int maximum = 0;
-  SendMessageW(Handle(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
-               reinterpret_cast<LPARAM>(&maximum));
-  return minimum;
-}
+int UpDown::Min() const { return RangeOf(Handle()).first; }
 
-int UpDown::Max() const {
-  int minimum = 0;
-  int maximum = 0;
-  SendMessageW(Handle(), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&minimum),
-               reinterpret_cast<LPARAM>(&maximum));
-  return maximum;
-}
+int UpDown::Max() const { return RangeOf(Handle()).second; }
 
 bool UpDown::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result) {
   if ((message == WM_VSCROLL || message == WM_HSCROLL) && LOWORD(wParam) == SB_THUMBPOSITION) {
