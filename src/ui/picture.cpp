@@ -44,7 +44,7 @@ COLORREF PaletteColour(char letter) {
 
 } // namespace
 
-Picture::Picture(std::initializer_list<std::string_view> rows) {
+Picture::Picture(std::span<const std::string_view> rows) {
   height_ = static_cast<int>(rows.size());
   for (auto row : rows) {
     width_ = std::max(width_, static_cast<int>(row.size()));

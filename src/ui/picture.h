@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,9 @@ class Picture {
 public:
   // Each row is one line of pixels; '.' is transparent, other letters name
   // palette colours (see picture.cpp).
-  explicit Picture(std::initializer_list<std::string_view> rows);
+  explicit Picture(std::span<const std::string_view> rows);
+  explicit Picture(std::initializer_list<std::string_view> rows)
+      : Picture(std::span<const std::string_view>(rows.begin(), rows.size())) {}
 
   [[nodiscard]] int Width() const { return width_; }
   [[nodiscard]] int Height() const { return height_; }
@@ -41,5 +45,12 @@ private:
   int height_ = 0;
   std::vector<COLORREF> pixels_; // CLR_INVALID where transparent
 };
+
+// The picture of `rows` (rows that live as long as the program, such as a
+// drawing the build made), made once on first use and kept.
+template <const auto &rows> const Picture &Drawn() {
+  static const Picture picture{std::span<const std::string_view>(rows)};
+  return picture;
+}
 
 } // namespace tarvello::ui

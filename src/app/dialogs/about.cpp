@@ -9,28 +9,19 @@ namespace tarvello::app {
 namespace {
 
 // A microphone on its stand, sending out waves, with the red record light.
-const ui::Picture &Product() {
-  static const ui::Picture picture{
+constexpr std::string_view kProduct[] = {
 #include "app/pictures/art/product.inc"
-  };
-  return picture;
-}
+};
 
 // A globe with a green arrow up: is there something newer?
-const ui::Picture &Update() {
-  static const ui::Picture picture{
+constexpr std::string_view kUpdate[] = {
 #include "app/pictures/art/update.inc"
-  };
-  return picture;
-}
+};
 
 // A written page with a blue information mark.
-const ui::Picture &Instructions() {
-  static const ui::Picture picture{
+constexpr std::string_view kInstructions[] = {
 #include "app/pictures/art/instructions.inc"
-  };
-  return picture;
-}
+};
 
 // Never among the pictures' colours: marks the transparent pixels of an icon.
 constexpr COLORREF kKeyColour = RGB(255, 0, 255);
@@ -93,7 +84,8 @@ TAboutBox::TAboutBox(Tfminstructions &fminstructions)
             .madeWhenIdle = true}),
       fminstructions_(fminstructions),
       Panel1("Panel1", {.outer = ui::Bevel::Lowered, .inner = ui::Bevel::Raised}),
-      ProgramIcon("ProgramIcon", Product(), 3), ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),
+      ProgramIcon("ProgramIcon", ui::Drawn<kProduct>(), 3),
+      ProductName("ProductName", Text(L"MS Sans Serif", 16, true)),
       Version("Version", Text(L"MS Sans Serif", 13, true)),
       Credit("Credit", Text(L"MS Sans Serif", 13, false)),
       Copyright("Copyright", Text(L"MS Sans Serif", 11, false)), Label8("Label8", Link()), BitBtn3("BitBtn3"),
@@ -101,8 +93,8 @@ TAboutBox::TAboutBox(Tfminstructions &fminstructions)
 
 void TAboutBox::OnCreate() {
   HWND form = Handle();
-  bigIcon_ = MakeIcon(Product(), GetSystemMetrics(SM_CXICON));
-  smallIcon_ = MakeIcon(Product(), GetSystemMetrics(SM_CXSMICON));
+  bigIcon_ = MakeIcon(ui::Drawn<kProduct>(), GetSystemMetrics(SM_CXICON));
+  smallIcon_ = MakeIcon(ui::Drawn<kProduct>(), GetSystemMetrics(SM_CXSMICON));
   SendMessageW(form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
   SendMessageW(form, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
 
@@ -120,12 +112,12 @@ void TAboutBox::OnCreate() {
 
   const int buttonPictureSize = 16;
   BitBtn3.Create(panel, {124, 148, 141, 25}, "Check for new version", Font());
-  BitBtn3.SetPicture(Update(), buttonPictureSize, buttonPictureSize);
+  BitBtn3.SetPicture(ui::Drawn<kUpdate>(), buttonPictureSize, buttonPictureSize);
   BitBtn3.OnClick = [this] { BitBtn3Click(); };
 
   OKButton.Create(form, {51, 196, 75, 25}, "OK", Font());
   BitBtn1.Create(form, {144, 196, 95, 25}, "Instructions", Font());
-  BitBtn1.SetPicture(Instructions(), buttonPictureSize, buttonPictureSize);
+  BitBtn1.SetPicture(ui::Drawn<kInstructions>(), buttonPictureSize, buttonPictureSize);
   BitBtn1.OnClick = [this] { BitBtn1Click(); };
 }
 

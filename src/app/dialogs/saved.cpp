@@ -40,12 +40,9 @@ void DrawError(HDC dc, const RECT &area) {
 }
 
 // The OK button's check mark.
-const ui::Picture &CheckMark() {
-  static const ui::Picture picture{
+constexpr std::string_view kCheckMark[] = {
 #include "app/pictures/art/check_mark.inc"
-  };
-  return picture;
-}
+};
 
 } // namespace
 
@@ -63,7 +60,8 @@ Tfmsaved::Tfmsaved()
 void Tfmsaved::OnCreate() {
   HWND form = Handle();
   BitBtn1.Create(form, {272, 56, 75, 25}, "OK", Font());
-  BitBtn1.SetPicture(CheckMark(), CheckMark().Width(), CheckMark().Height());
+  BitBtn1.SetPicture(ui::Drawn<kCheckMark>(), ui::Drawn<kCheckMark>().Width(),
+                     ui::Drawn<kCheckMark>().Height());
   lblsaved.Create(form, 72, 16, 281, 25, "Your wave file could not be saved.");
   Imok.Create(form, {8, 8, 50, 50});
   Imerror.Create(form, {8, 8, 50, 50});

@@ -1,40 +1,34 @@
 #include "app/pictures/toolbar_pictures.h"
 
+#include <string_view>
+
 namespace tarvello::app::pictures {
 
-const ui::Picture &Save() {
-  static const ui::Picture picture{
+namespace {
+
+// Each picture's rows, as the build drew them from art/NAME.txt.
+constexpr std::string_view kSave[] = {
 #include "app/pictures/art/save.inc"
-  };
-  return picture;
-}
-
-const ui::Picture &Properties() {
-  static const ui::Picture picture{
+};
+constexpr std::string_view kProperties[] = {
 #include "app/pictures/art/properties.inc"
-  };
-  return picture;
-}
-
-const ui::Picture &Volume() {
-  static const ui::Picture picture{
+};
+constexpr std::string_view kVolume[] = {
 #include "app/pictures/art/volume.inc"
-  };
-  return picture;
-}
-
-const ui::Picture &About() {
-  static const ui::Picture picture{
+};
+constexpr std::string_view kAbout[] = {
 #include "app/pictures/art/about.inc"
-  };
-  return picture;
-}
-
-const ui::Picture &Close() {
-  static const ui::Picture picture{
+};
+constexpr std::string_view kClose[] = {
 #include "app/pictures/art/close.inc"
-  };
-  return picture;
-}
+};
+
+} // namespace
+
+const ui::Picture &Save() { return ui::Drawn<kSave>(); }
+const ui::Picture &Properties() { return ui::Drawn<kProperties>(); }
+const ui::Picture &Volume() { return ui::Drawn<kVolume>(); }
+const ui::Picture &About() { return ui::Drawn<kAbout>(); }
+const ui::Picture &Close() { return ui::Drawn<kClose>(); }
 
 } // namespace tarvello::app::pictures
