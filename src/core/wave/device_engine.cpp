@@ -30,6 +30,25 @@ void WaveDeviceEngine::Tell(bool notify, NotifyOutcome outcome, unsigned deviceI
   }
 }
 
+void WaveDeviceEngine::Succeed(bool notify) {
+  errorCode_ = 0;
+  Tell(notify, NotifyOutcome::Successful, deviceId_);
+}
+
+CommandFlags WaveDeviceEngine::TakeOnOpen(DeviceCommand command) {
+  RequireOpen();
+  return flags_.Take(command);
+}
+
+bool WaveDeviceEngine::JoinOrFinishRun(RunKind kind, bool notify) {
+  if (runKind_ == kind && notifications_.Join(notify)) {
+    errorCode_ = 0;
+    return true;
+  }
+  FinishRun(notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
+  return false;
+}
+
 std::uint32_t WaveDeviceEngine::WholeFrames(std::uint64_t bytes) const {
   const std::uint16_t align = std::max<std::uint16_t>(layout_.format.blockAlign, 1);
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes - bytes % align, MaxDataBytes(layout_)));
@@ -80,8 +99,7 @@ void WaveDeviceEngine::Open() {
   length_ = layout_.dataBytes;
   deviceId_ = ++lastDeviceId;
   open_ = true;
-  errorCode_ = 0;
-  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+  Succeed(flags.notify);
 }
 
 void WaveDeviceEngine::Close() {
@@ -90,23 +108,18 @@ void WaveDeviceEngine::Close() {
   }
   const CommandFlags flags = flags_.Take(DeviceCommand::Close);
   CloseDevice();
-  errorCode_ = 0;
-  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+  Succeed(flags.notify);
 }
 
 void WaveDeviceEngine::StartRecording() {
-  RequireOpen();
-  const CommandFlags flags = flags_.Take(DeviceCommand::StartRecording);
+  const CommandFlags flags = TakeOnOpen(DeviceCommand::StartRecording);
   // A recording already going goes on; this command only takes over its notification.
-  if (runKind_ == RunKind::Recording && notifications_.Join(flags.notify)) {
-    errorCode_ = 0;
+  if (JoinOrFinishRun(RunKind::Recording, flags.notify)) {
     return;
   }
-  FinishRun(flags.notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
   const std::uint32_t capacity = MaxDataBytes(layout_) - position_;
   if (capacity == 0) {
-    errorCode_ = 0;
-    Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+    Succeed(flags.notify);
     return;
   }
   StartRun(flags.notify, RunKind::Recording, [&] {
@@ -132,27 +145,20 @@ bool WaveDeviceEngine::StartRun(bool notify, RunKind kind,
 }
 
 void WaveDeviceEngine::Stop() {
-  RequireOpen();
-  const CommandFlags flags = flags_.Take(DeviceCommand::Stop);
+  const CommandFlags flags = TakeOnOpen(DeviceCommand::Stop);
   FinishRun(NotifyOutcome::Aborted);
-  errorCode_ = 0;
-  Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+  Succeed(flags.notify);
 }
 
 void WaveDeviceEngine::Play() {
-  RequireOpen();
-  const CommandFlags flags = flags_.Take(DeviceCommand::Play);
-  if (runKind_ == RunKind::Playing && notifications_.Join(flags.notify)) {
-    errorCode_ = 0;
-  } else {
-    FinishRun(flags.notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
+  const CommandFlags flags = TakeOnOpen(DeviceCommand::Play);
+  if (!JoinOrFinishRun(RunKind::Playing, flags.notify)) {
     if (position_ == length_) {
       position_ = 0;
     }
     if (position_ == length_) {
       // Nothing to play: done at once.
-      errorCode_ = 0;
-      Tell(flags.notify, NotifyOutcome::Successful, deviceId_);
+      Succeed(flags.notify);
       return;
     }
     if (!StartRun(flags.notify, RunKind::Playing, [&] {

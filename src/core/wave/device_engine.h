@@ -116,6 +116,14 @@ private:
 
   void RequireOpen() const;
   void Tell(bool notify, NotifyOutcome outcome, unsigned deviceId) const;
+  // A command has done its part: no error, and its notification, if asked, told.
+  void Succeed(bool notify);
+  // The one-shot settings of `command`, which needs an open device.
+  CommandFlags TakeOnOpen(DeviceCommand command);
+  // A command that starts a run of `kind` meets the run going: one of the same
+  // kind goes on and the command takes over its notification (true); any other
+  // is ended, its notification superseded by the command's or aborted (false).
+  bool JoinOrFinishRun(RunKind kind, bool notify);
   // What a run tells when it ends by itself.
   RunEnded EndedByItself();
   // Ends the current run; a notification it still owes is told `outcome`.
