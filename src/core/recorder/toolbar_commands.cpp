@@ -38,6 +38,19 @@ constexpr unsigned kFirstInputId = 0x1000;
 static_assert(kFirstRecorderId + kRecorderCommands.size() * kIdStep <= kFirstInputId);
 static_assert(kFirstInputId + kMaxInputMenuItems * kIdStep <= 0xF000);
 
+// The command among `commands` whose system menu item `id` is; the low bits,
+// which WM_SYSCOMMAND keeps for the system, are left out of the comparison.
+template <typename Command, std::size_t N>
+std::optional<Command> CommandForId(const std::array<Command, N> &commands, unsigned id) {
+  const unsigned item = id & ~(kIdStep - 1);
+  for (const Command command : commands) {
+    if (SystemMenuId(command) == item) {
+      return command;
+    }
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ToolbarCommand> CommandForKey(const KeyChord &chord) {
@@ -71,13 +84,7 @@ std::string MenuItemText(std::string_view hint, ToolbarCommand command) {
 unsigned SystemMenuId(ToolbarCommand command) { return kFirstId + static_cast<unsigned>(command) * kIdStep; }
 
 std::optional<ToolbarCommand> CommandForSystemMenuId(unsigned id) {
-  const unsigned item = id & ~(kIdStep - 1);
-  for (const ToolbarCommand command : kToolbarCommands) {
-    if (SystemMenuId(command) == item) {
-      return command;
-    }
-  }
-  return std::nullopt;
+  return CommandForId(kToolbarCommands, id);
 }
 
 std::optional<RecorderCommand> RecorderCommandForKey(const KeyChord &chord) {
@@ -106,13 +113,7 @@ unsigned SystemMenuId(RecorderCommand command) {
 }
 
 std::optional<RecorderCommand> RecorderCommandForSystemMenuId(unsigned id) {
-  const unsigned item = id & ~(kIdStep - 1);
-  for (const RecorderCommand command : kRecorderCommands) {
-    if (SystemMenuId(command) == item) {
-      return command;
-    }
-  }
-  return std::nullopt;
+  return CommandForId(kRecorderCommands, id);
 }
 
 std::vector<InputMenuItem> InputMenuItems(const std::vector<std::string> &inputs, const std::string &chosen) {
