@@ -2,6 +2,7 @@
 // Error types of the program. Every error carries the name of its kind, which
 // the final start-up report shows next to the message.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,32 +15,46 @@ public:
   [[nodiscard]] virtual std::string_view Kind() const noexcept { return "Exception"; }
 };
 
-// Raised by the wave audio device.
-class EMCIDeviceError : public Error {
+// The name of an error's kind as a template argument: each kind stays a class
+// of its own for callers to catch, and says nothing but its name.
+template <std::size_t N> struct KindName {
+  // Implicit, so that a string literal can stand as the argument.
+  constexpr KindName(const char (&name)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+      text[i] = name[i];
+    }
+  }
+  char text[N]{};
+};
+
+template <KindName Name> class NamedError : public Error {
 public:
   using Error::Error;
-  [[nodiscard]] std::string_view Kind() const noexcept override { return "EMCIDeviceError"; }
+  [[nodiscard]] std::string_view Kind() const noexcept override { return Name.text; }
+};
+
+// Raised by the wave audio device.
+class EMCIDeviceError : public NamedError<"EMCIDeviceError"> {
+public:
+  using NamedError::NamedError;
 };
 
 // Raised by the settings store (registry).
-class ERegistryException : public Error {
+class ERegistryException : public NamedError<"ERegistryException"> {
 public:
-  using Error::Error;
-  [[nodiscard]] std::string_view Kind() const noexcept override { return "ERegistryException"; }
+  using NamedError::NamedError;
 };
 
 // Raised by the profile-string (ini file) writer.
-class EIniFileException : public Error {
+class EIniFileException : public NamedError<"EIniFileException"> {
 public:
-  using Error::Error;
-  [[nodiscard]] std::string_view Kind() const noexcept override { return "EIniFileException"; }
+  using NamedError::NamedError;
 };
 
 // Raised when a counter of the activity display passes the 32-bit range.
-class EIntOverflow : public Error {
+class EIntOverflow : public NamedError<"EIntOverflow"> {
 public:
-  using Error::Error;
-  [[nodiscard]] std::string_view Kind() const noexcept override { return "EIntOverflow"; }
+  using NamedError::NamedError;
 };
 
 // The kind name of any exception: ours name themselves, the rest are "Exception".
