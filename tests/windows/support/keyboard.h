@@ -166,6 +166,18 @@ protected:
     return count;
   }
 
+  // Where the keys went, for a failure's message: a menu the keyboard is in
+  // with no popup open means Alt arrived alone, without the key pressed with it.
+  std::string KeyboardState() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(app().MainThreadId(), &info);
+    const HWND foreground = GetForegroundWindow();
+    return "in a menu: " + std::string(InMenu() ? "yes" : "no") + "; foreground: \"" +
+           win32::Narrow(WindowText(foreground)) + "\" (" + win32::Narrow(ClassName(foreground)) +
+           "); focus: " + win32::Narrow(ClassName(info.hwndFocus));
+  }
+
   // Whether the keyboard is in a menu of the program.
   bool InMenu() {
     GUITHREADINFO info{};
@@ -192,7 +204,8 @@ protected:
   // Alt+Space opens the system menu; its items as the program's menu holds them.
   std::vector<MenuItem> OpenSystemMenu() {
     Press(window, {VK_MENU, VK_SPACE});
-    EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }));
+    EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }))
+        << KeyboardState();
     return MenuItems(ui::kGetSystemMenuText, ui::kGetSystemMenuState);
   }
 
