@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "ui/dpi.h"
-#include "ui/registry.h"
+#include "ui/handle_table.h"
 #include "win32/unicode.h"
 
 #include <vector>
@@ -13,7 +13,7 @@ namespace {
 // Which object drives which window. Looked up for every message, so it is kept
 // here: a window property would cost a round trip to the window server each
 // time under Wine. Windows of others (system dialogs) are simply not in it.
-using Objects = Registry<HWND, Control>;
+using Objects = HandleTable<HWND, Control>;
 } // namespace
 
 Control::~Control() { Detach(); }

@@ -1,13 +1,13 @@
 #include "ui/timer.h"
 
-#include "ui/registry.h"
+#include "ui/handle_table.h"
 #include "win32/error_report.h"
 
 namespace tarvello::ui {
 
 namespace {
 // Thread timers are told apart by the id the system gives them.
-using Timers = Registry<UINT_PTR, Timer>;
+using Timers = HandleTable<UINT_PTR, Timer>;
 } // namespace
 
 void Timer::SetEnabled(bool enabled) {

@@ -42,9 +42,8 @@ protected:
     if (answer == "close box") {
       testing::AskToClose(notice);
     } else if (answer == "Esc") {
-      GUITHREADINFO info{sizeof info};
-      GetGUIThreadInfo(GetWindowThreadProcessId(notice, nullptr), &info);
-      testing::PressKey(info.hwndFocus != nullptr ? info.hwndFocus : notice, VK_ESCAPE);
+      const HWND focus = testing::GuiThreadInfo(GetWindowThreadProcessId(notice, nullptr)).hwndFocus;
+      testing::PressKey(focus != nullptr ? focus : notice, VK_ESCAPE);
     } else {
       testing::PressDialogButton(notice, answer == "Yes" ? "btnyes" : "btnno");
     }

@@ -106,10 +106,7 @@ std::string StepsLine(const SaveSteps &steps) {
 HWND NameField(HWND dialog) {
   HWND field = nullptr;
   tarvello::testing::WaitUntil([&] {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-    field = info.hwndFocus;
+    field = tarvello::testing::GuiThreadInfo(GetWindowThreadProcessId(dialog, nullptr)).hwndFocus;
     return field != nullptr && tarvello::testing::ClassName(field) == L"Edit";
   });
   return field;

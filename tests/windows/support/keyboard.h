@@ -169,20 +169,16 @@ protected:
   // Where the keys went, for a failure's message: a menu the keyboard is in
   // with no popup open means Alt arrived alone, without the key pressed with it.
   std::string KeyboardState() {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(app().MainThreadId(), &info);
+    const GUITHREADINFO info = GuiThreadInfo(app().MainThreadId());
     const HWND foreground = GetForegroundWindow();
-    return "in a menu: " + std::string(InMenu() ? "yes" : "no") + "; foreground: \"" +
+    return "in a menu: " + std::string(InMenuMode(info) ? "yes" : "no") + "; foreground: \"" +
            win32::Narrow(WindowText(foreground)) + "\" (" + win32::Narrow(ClassName(foreground)) +
            "); focus: " + win32::Narrow(ClassName(info.hwndFocus));
   }
 
   // Whether the keyboard is in a menu of the program.
-  bool InMenu() {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(app().MainThreadId(), &info);
+  bool InMenu() { return InMenuMode(GuiThreadInfo(app().MainThreadId())); }
+  static bool InMenuMode(const GUITHREADINFO &info) {
     return (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
   }
 

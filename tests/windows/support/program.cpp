@@ -38,6 +38,13 @@ std::wstring SystemFolder() {
   return folder;
 }
 
+GUITHREADINFO GuiThreadInfo(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(thread, &info);
+  return info;
+}
+
 std::optional<std::string> ReadFileBytes(const std::wstring &path) {
   const win32::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -38,6 +38,8 @@ std::wstring BuiltProgramPath();
 std::wstring SiblingPath(const wchar_t *fileName);
 // The Windows system folder (GetSystemDirectory), without a trailing backslash.
 std::wstring SystemFolder();
+// What `thread` shows of its input now: focus, active window, menu mode.
+GUITHREADINFO GuiThreadInfo(DWORD thread);
 // Everything a file holds; nothing when it cannot be opened. Others may be writing it.
 // The one reader of whole files for the tests and the benchmarks.
 std::optional<std::string> ReadFileBytes(const std::wstring &path);

@@ -104,13 +104,9 @@ std::wstring MessageBoxText(HWND box) { return WindowText(GetDlgItem(box, 0xFFFF
 
 void SaveDialogEnterName(HWND dialog, const std::wstring &fileName) {
   // The name field has the focus when the dialog opens.
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  HWND field = nullptr;
   const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
   SettleThread(thread);
-  GetGUIThreadInfo(thread, &info);
-  field = info.hwndFocus;
+  HWND field = GuiThreadInfo(thread).hwndFocus;
   if (field == nullptr || ClassName(field) != L"Edit") {
     ADD_FAILURE() << "the save dialog's name field does not have the focus";
     return;
@@ -163,12 +159,9 @@ bool ClickArrow(HWND upDown, Arrow arrow) {
 }
 
 std::wstring SaveDialogName(HWND dialog) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
   const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
   SettleThread(thread);
-  GetGUIThreadInfo(thread, &info);
-  HWND field = info.hwndFocus;
+  HWND field = GuiThreadInfo(thread).hwndFocus;
   if (field == nullptr || ClassName(field) != L"Edit") {
     return L"<no name field>";
   }

@@ -7,7 +7,7 @@
 
 namespace tarvello::ui {
 
-template <typename Key, typename Object> class Registry {
+template <typename Key, typename Object> class HandleTable {
 public:
   using Entries = std::unordered_map<Key, Object *>;
 
