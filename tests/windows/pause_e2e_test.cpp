@@ -129,7 +129,14 @@ TEST_F(Pause, PauseHoldsTheTakeAndTheClockAndResumeGoesOnInTheSameFile) {
   const double pausedAt = static_cast<double>(atPause->present) / kPreset4.averageBytesPerSecond;
   std::cout << "take " << take->seconds << " s, paused after " << pausedAt << " s\n";
   EXPECT_NEAR(take->seconds, 4.0, 0.2);
-  EXPECT_NEAR(DominantFrequency(take->firstChannel, 22050), tone, 10.0);
+  // The tone on each side of the pause: the phase may jump where the pause
+  // joins the take, and over the whole take the two sides can cancel.
+  const auto join = static_cast<std::ptrdiff_t>(pausedAt * 22050);
+  ASSERT_LT(join, std::ssize(take->firstChannel));
+  const auto samples = take->firstChannel.begin();
+  EXPECT_NEAR(DominantFrequency({samples, samples + join}, 22050), tone, 10.0) << "before the pause";
+  EXPECT_NEAR(DominantFrequency({samples + join, take->firstChannel.end()}, 22050), tone, 10.0)
+      << "after the pause";
   // From where the tone has reached the take, and the input's first moments
   // past: how an input starts is the system's, and no join.
   const double loud = 0.5 * *std::max_element(take->firstChannel.begin(), take->firstChannel.end());
