@@ -1,5 +1,7 @@
 #include "core/take/take_owner.h"
 
+#include "core/report_if.h"
+
 namespace tarvello::take {
 
 namespace {
@@ -76,7 +78,9 @@ Decision TakeOwner::LookAgain() {
 }
 
 Decision TakeOwner::Answered(TakeEvent answer) {
-  if (Refuses(answer)) {
+  if (ReportIf(answer != TakeEvent::AnsweredYes && answer != TakeEvent::AnsweredNo &&
+               answer != TakeEvent::Dismissed) ||
+      Refuses(answer)) {
     return Refused();
   }
   if (answer == TakeEvent::AnsweredNo && standing_.file == FileState::HoldsSound) {
@@ -111,7 +115,7 @@ bool TakeOwner::BeginSave() {
 }
 
 SaveResult TakeOwner::Save(const std::string &target) {
-  if (!standing_.saving) {
+  if (ReportIf(!standing_.saving)) { // BeginSave refused it, or was not asked
     return {.outcome = SaveOutcome::Refused};
   }
   if (files_.IsRecordingFile(target)) {
@@ -121,6 +125,9 @@ SaveResult TakeOwner::Save(const std::string &target) {
 }
 
 Decision TakeOwner::SaveEnded(const SaveResult &result) {
+  if (ReportIf(!standing_.saving)) {
+    return Keep(); // no save ran: nothing of the take changed
+  }
   standing_.saving = false;
   if (result.outcome == SaveOutcome::Saved) {
     standing_.settled = true;

@@ -1,4 +1,5 @@
 #include "core/take/take_owner.h"
+#include "fault_handler.h"
 #include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
@@ -211,11 +212,16 @@ TEST(TakeOwner, WhileASaveRunsNothingElseOfTheOwnerTouchesTheFile) {
   EXPECT_EQ(files.state, FileState::HoldsSound);
 }
 
-TEST(TakeOwner, ASaveThatWasNotBegunIsRefused) {
+TEST(TakeOwner, ASaveThatWasNotBegunIsRefusedAndReportedAsAFault) {
   FakeFiles files(FileState::HoldsSound);
   TakeOwner owner(files);
   owner.StartUp();
+  const testing::ExpectedFaults faults;
   EXPECT_EQ(owner.Save("C:\\t.wav").outcome, SaveOutcome::Refused);
+  EXPECT_EQ(owner.SaveEnded({.outcome = SaveOutcome::Saved}), Decision{});
+  EXPECT_FALSE(owner.Settled()) << "a save that never ran settled the take";
+  EXPECT_EQ(owner.Answered(TakeEvent::Saved), Decision{.file = FileAction::Refuse});
+  EXPECT_EQ(faults.Conditions().size(), 3U);
   EXPECT_EQ(files.log, (std::vector<std::string>{"clean"}));
 }
 
