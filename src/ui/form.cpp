@@ -1,11 +1,13 @@
 #include "ui/form.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/errors.h"
 #include "ui/application.h"
 #include "ui/dpi.h"
 #include "win32/error_report.h"
+#include "win32/message_param.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
 
@@ -41,16 +43,13 @@ bool FaceExists(HDC dc, const wchar_t *face) {
 
 // Measured at the screen's DPI, with the heights and boxes the labels get there.
 bool AllFit(HDC dc, const std::vector<LayoutText> &texts, const FaceChoice &choice, UINT dpi) {
-  for (const LayoutText &t : texts) {
+  return std::ranges::all_of(texts, [&](const LayoutText &t) {
     const win32::UniqueGdi<HFONT> font(
         MakeFont(Scale(t.pixelHeight - choice.shrink, dpi), t.bold, choice.face, false));
     const int width = Scale(t.width, dpi);
     const SIZE extent = TextExtent(dc, font.Get(), win32::Widen(t.text), width, t.wordWrap);
-    if (extent.cx > width || extent.cy > Scale(t.height, dpi)) {
-      return false;
-    }
-  }
-  return true;
+    return extent.cx <= width && extent.cy <= Scale(t.height, dpi);
+  });
 }
 
 } // namespace
@@ -302,8 +301,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<LRESULT>(control != nullptr ? control->Handle() : nullptr);
   }
   case kGetControlName: {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the child window's handle in wParam
-    const auto child = reinterpret_cast<HWND>(wParam);
+    auto *const child = win32::PointerParam<HWND>(wParam);
     const Control *control = IsChild(handle, child) ? ControlFromHandle(child) : nullptr;
     return control != nullptr ? GlobalAddAtomW(win32::Widen(control->Name()).c_str()) : 0;
   }
@@ -334,8 +332,7 @@ LRESULT Form::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_DPICHANGED: {
     // Laid out again at the new DPI, then placed where the system suggests.
     ApplyDpi(LOWORD(wParam));
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_DPICHANGED carries the new rectangle's address
-    const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+    const auto *suggested = win32::PointerParam<const RECT *>(lParam);
     if (suggested != nullptr) {
       SetWindowPos(handle, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                    suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -385,8 +382,7 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
   HWND child = nullptr;
   switch (message) {
   case WM_COMMAND:
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's handle in lParam
-    child = reinterpret_cast<HWND>(lParam);
+    child = win32::PointerParam<HWND>(lParam);
     if (child == nullptr && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
       // Enter or Esc: the form's default or cancel button, when it has one.
       child = GetDlgItem(Handle(), LOWORD(wParam));
@@ -397,16 +393,14 @@ bool Form::RouteToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &r
     }
     break;
   case WM_NOTIFY:
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_NOTIFY carries the notification's address in lParam
-    child = reinterpret_cast<NMHDR *>(lParam)->hwndFrom;
+    child = win32::PointerParam<const NMHDR *>(lParam)->hwndFrom;
     break;
   case WM_VSCROLL:
   case WM_HSCROLL:
   case WM_CTLCOLORSTATIC:
   case WM_CTLCOLORBTN:
   case WM_CTLCOLOREDIT:
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's handle in lParam
-    child = reinterpret_cast<HWND>(lParam);
+    child = win32::PointerParam<HWND>(lParam);
     break;
   default:
     return false;

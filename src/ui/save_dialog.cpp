@@ -2,6 +2,7 @@
 
 #include "core/save_names.h"
 #include "win32/handles.h"
+#include "win32/message_param.h"
 #include "win32/task_windows.h"
 #include "win32/unicode.h"
 
@@ -81,8 +82,7 @@ bool SaveDialog::Execute(HWND owner) {
 
 UINT_PTR CALLBACK SaveDialog::Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_INITDIALOG carries the dialog settings' address in lParam
-    const auto *settings = reinterpret_cast<const OPENFILENAMEW *>(lParam);
+    const auto *settings = win32::PointerParam<const OPENFILENAMEW *>(lParam);
     SetWindowSubclass(GetParent(child), &SaveDialog::Guard, kGuardId,
                       static_cast<DWORD_PTR>(settings->lCustData));
   }
@@ -95,8 +95,7 @@ UINT_PTR CALLBACK SaveDialog::Hook(HWND child, UINT message, WPARAM, LPARAM lPar
 LRESULT CALLBACK SaveDialog::Guard(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR self) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK &&
-      // NOLINTNEXTLINE(performance-no-int-to-ptr): the subclass's data is the dialog's address
-      !reinterpret_cast<const SaveDialog *>(self)->ConfirmedNameFits(dialog)) {
+      !win32::PointerParam<const SaveDialog *>(self)->ConfirmedNameFits(dialog)) {
     return 0;
   }
   if (message == WM_NCDESTROY) {

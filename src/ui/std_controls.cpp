@@ -3,6 +3,7 @@
 #include "ui/application.h"
 #include "ui/dpi.h"
 #include "ui/form.h"
+#include "win32/message_param.h"
 #include "win32/unicode.h"
 
 #include <commctrl.h>
@@ -28,13 +29,11 @@ void StdControl::Create(HWND parent, const Bounds &bounds, const std::string &te
   Application::Instance().EnsureCommonControls();
   SetDesignBounds(bounds);
   const Bounds b = DeviceBounds(DpiOf(parent));
-  HWND handle = CheckCreated(
-      CreateWindowExW(
-          exStyle_, windowClass_, win32::Widen(text).c_str(), style_, b.left, b.top, b.width, b.height,
-          parent,
-          // NOLINTNEXTLINE(performance-no-int-to-ptr): a child window's id goes where a menu handle would
-          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Application::Instance().Module(), nullptr),
-      Name());
+  HWND handle = CheckCreated(CreateWindowExW(exStyle_, windowClass_, win32::Widen(text).c_str(), style_,
+                                             b.left, b.top, b.width, b.height, parent,
+                                             win32::PointerParam<HMENU>(static_cast<INT_PTR>(id)),
+                                             Application::Instance().Module(), nullptr),
+                             Name());
   Attach(handle);
   SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
@@ -228,8 +227,7 @@ bool UpDown::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result
 
 bool Memo::OnParentNotify(UINT message, WPARAM wParam, LPARAM, LRESULT &result) {
   if (message == WM_CTLCOLORSTATIC) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the control's device context in wParam
-    HDC dc = reinterpret_cast<HDC>(wParam);
+    HDC dc = win32::PointerParam<HDC>(wParam);
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));

@@ -1,5 +1,7 @@
 #include "win32/task_windows.h"
 
+#include "win32/message_param.h"
+
 namespace tarvello::win32 {
 
 namespace {
@@ -19,8 +21,7 @@ TaskWindowsDisabled::TaskWindowsDisabled(HWND except) : active_(GetActiveWindow(
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM data) -> BOOL {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): EnumThreadWindows passes our data's address as an LPARAM
-        auto *c = reinterpret_cast<Collect *>(data);
+        auto *c = PointerParam<Collect *>(data);
         if (window != c->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
           c->windows->push_back(window);
         }

@@ -4,6 +4,7 @@
 #include "ui/automation.h"
 #include "win32/code_meaning.h"
 #include "win32/error_report.h"
+#include "win32/message_param.h"
 #include "win32/unicode.h"
 
 namespace tarvello::app {
@@ -181,8 +182,7 @@ bool KeyboardCommands::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam,
   case WM_INITMENUPOPUP:
     if (HIWORD(lParam) != 0 && menuItems_) {
       ShowStates();
-      // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_INITMENUPOPUP carries the menu's handle in wParam
-    } else if (inputMenu_ != nullptr && reinterpret_cast<HMENU>(wParam) == inputMenu_) {
+    } else if (inputMenu_ != nullptr && win32::PointerParam<HMENU>(wParam) == inputMenu_) {
       FillInputMenu();
     }
     return false; // the system still prepares its own items
