@@ -1,8 +1,9 @@
 #include "ui/control.h"
 
 #include "core/errors.h"
+#include "core/report_if.h"
 #include "ui/dpi.h"
-#include "ui/handle_table.h"
+#include "win32/message_param.h"
 #include "win32/unicode.h"
 
 #include <vector>
@@ -10,22 +11,35 @@
 namespace tarvello::ui {
 
 namespace {
-// Which object drives which window. Looked up for every message, so it is kept
-// here: a window property would cost a round trip to the window server each
-// time under Wine. Windows of others (system dialogs) are simply not in it.
-using Objects = HandleTable<HWND, Control>;
+// A standard control (a button, an edit) is a window of the system's class: its
+// object is a property of the window, asked only when a notification or a
+// search reaches it. A window of our own classes keeps its object in its user
+// data instead (set once at WM_NCCREATE): read for each of its messages, it is
+// a plain read where a property would cost a round trip to the window server
+// under Wine.
+constexpr wchar_t kControlProperty[] = L"Tarvello.Control";
 } // namespace
 
 Control::~Control() { Detach(); }
 
 void Control::Attach(HWND handle) {
   handle_ = handle;
-  Objects::Add(handle, this);
+  if (OfOurClass(handle)) {
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  } else {
+    SetPropW(handle, kControlProperty, this);
+  }
 }
 
 void Control::Detach() {
-  if (handle_ != nullptr) {
-    Objects::Remove(handle_, this);
+  // The object takes out only its own entry: a window that has gone may have
+  // left its handle to another by now.
+  if (handle_ != nullptr && ControlFromHandle(handle_) == this) {
+    if (OfOurClass(handle_)) {
+      SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    } else {
+      RemovePropW(handle_, kControlProperty);
+    }
   }
   handle_ = nullptr;
 }
@@ -38,7 +52,19 @@ void Control::DestroyOwnWindow() {
   }
 }
 
-Control *ControlFromHandle(HWND handle) { return Objects::Find(handle); }
+bool Control::OfOurClass(HWND handle) {
+  return GetClassLongPtrW(handle, GCLP_WNDPROC) == reinterpret_cast<ULONG_PTR>(&Control::WindowProc);
+}
+
+Control *ControlFromHandle(HWND handle) {
+  if (handle == nullptr) {
+    return nullptr;
+  }
+  if (Control::OfOurClass(handle)) {
+    return win32::PointerParam<Control *>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  }
+  return static_cast<Control *>(GetPropW(handle, kControlProperty));
+}
 
 LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
@@ -46,10 +72,14 @@ LRESULT Control::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): WM_NCCREATE carries the creation data's address in lParam
-    static_cast<Control *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams)->Attach(window);
+    auto *created =
+        static_cast<Control *>(win32::PointerParam<const CREATESTRUCTW *>(lParam)->lpCreateParams);
+    if (ReportIf(created == nullptr)) { // a window of our classes is made only by its object
+      return DefWindowProcW(window, message, wParam, lParam);
+    }
+    created->Attach(window);
   }
-  Control *control = ControlFromHandle(window);
+  auto *control = win32::PointerParam<Control *>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (control == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -61,9 +91,26 @@ LRESULT CALLBACK Control::WindowProc(HWND window, UINT message, WPARAM wParam, L
   return control->Dispatch(message, wParam, lParam);
 }
 
+namespace {
+// Every control of ours among the windows within `root`, at any depth.
+std::vector<Control *> ControlsWithin(HWND root) {
+  std::vector<Control *> found;
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM data) -> BOOL {
+        if (Control *control = ControlFromHandle(child)) {
+          win32::PointerParam<std::vector<Control *> *>(data)->push_back(control);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+} // namespace
+
 Control *FindControlWithin(HWND root, const std::string &name) {
-  for (const auto &[handle, control] : Objects::All()) {
-    if (control->Name() == name && IsChild(root, handle)) {
+  for (Control *control : ControlsWithin(root)) {
+    if (control->Name() == name) {
       return control;
     }
   }
@@ -110,13 +157,7 @@ void Control::ApplyDpi(UINT dpi) {
 
 void ApplyDpiWithin(HWND root, UINT dpi) {
   // Collected first: laying a control out may make or drop windows.
-  std::vector<Control *> within;
-  for (const auto &[handle, control] : Objects::All()) {
-    if (IsChild(root, handle)) {
-      within.push_back(control);
-    }
-  }
-  for (Control *control : within) {
+  for (Control *control : ControlsWithin(root)) {
     control->ApplyDpi(dpi);
   }
 }

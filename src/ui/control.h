@@ -61,13 +61,18 @@ protected:
   [[nodiscard]] virtual Bounds DeviceBounds(UINT dpi) const;
 
   // The window procedure of the window classes of our own. The object is the
-  // creation parameter of CreateWindowExW; it gets every message from
-  // WM_NCCREATE on and lets go of the window at WM_NCDESTROY.
+  // creation parameter of CreateWindowExW, kept in the window's user data; it
+  // gets every message from WM_NCCREATE on and lets go of the window at
+  // WM_NCDESTROY.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // A message to a window of a class of our own.
   virtual LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+  friend Control *ControlFromHandle(HWND handle);
+  // Whether `handle` is a window of one of our own classes (else a standard control).
+  static bool OfOurClass(HWND handle);
+
   std::string name_;
   HWND handle_ = nullptr;
   std::optional<Bounds> design_;
