@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -167,13 +168,20 @@ protected:
   }
 
   // Where the keys went, for a failure's message: a menu the keyboard is in
-  // with no popup open means Alt arrived alone, without the key pressed with it.
+  // with no popup open is what an Alt that Wine let go of early leaves (see
+  // OpenSystemMenu).
   std::string KeyboardState() {
     const GUITHREADINFO info = GuiThreadInfo(app().MainThreadId());
     const HWND foreground = GetForegroundWindow();
-    return "in a menu: " + std::string(InMenuMode(info) ? "yes" : "no") + "; foreground: \"" +
-           win32::Narrow(WindowText(foreground)) + "\" (" + win32::Narrow(ClassName(foreground)) +
-           "); focus: " + win32::Narrow(ClassName(info.hwndFocus));
+    std::string state = "in a menu: " + std::string(InMenuMode(info) ? "yes" : "no") + "; foreground: \"" +
+                        win32::Narrow(WindowText(foreground)) + "\" (" +
+                        win32::Narrow(ClassName(foreground)) +
+                        "); focus: " + win32::Narrow(ClassName(info.hwndFocus));
+    if (InMenuMode(info) && OpenMenu() == nullptr) {
+      state += " (the keyboard is in the menu with no popup: Wine let go of the Alt before the Space came, "
+               "and the Alt's release alone entered the menu)";
+    }
+    return state;
   }
 
   // Whether the keyboard is in a menu of the program.
@@ -197,9 +205,63 @@ protected:
     return items;
   }
 
+  // Whether Wine holds `key` down now (the desktop's key state, which the
+  // program's input is read against).
+  static bool HeldDown(WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+  // Sends key input to what has the keyboard; with `settle`, returns once the
+  // program has handled it.
+  void Send(std::initializer_list<INPUT> keys, bool settle = true) {
+    std::vector<INPUT> inputs(keys);
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+    if (settle) {
+      app().Settle();
+    }
+  }
+
   // Alt+Space opens the system menu; its items as the program's menu holds them.
+  // Every test opens the system menu here.
+  //
+  // Keys sent with SendInput are held in Wine's key state only, not in the X
+  // server's. Whenever one of the program's windows gets the X focus or the
+  // pointer (the window shown, a dialog closed), X sends it a KeymapNotify, and
+  // Wine sets its key state to X's: it lets go of the keys the test holds. Those
+  // X events reach the program after its window has become the foreground one,
+  // so they can come in the middle of Alt+Space. An Alt let go before the Space
+  // is pressed turns the Space into a plain key for the bar, which presses its
+  // focused button, and the Alt's release alone enters the menu at the window's
+  // icon with no popup. A person's Alt goes through X and is never let go.
+  // So the Alt goes down first, and the Space only once the program has
+  // handled the Alt and Wine still holds it; an Alt let go before that is
+  // released, the menu it leaves is closed with Escape, and Alt+Space is
+  // pressed again, as a person who got no menu would.
   std::vector<MenuItem> OpenSystemMenu() {
-    Press(window, {VK_MENU, VK_SPACE});
+    EXPECT_TRUE(HasKeyboard(window));
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+      Send({KeyInput(VK_MENU, false)});
+      if (HeldDown(VK_MENU)) {
+        Send({KeyInput(VK_SPACE, false)}, false);
+        // Nothing but the program's KeymapNotify lets go of the Alt, and
+        // nothing presses it again: still held now, it was held when the
+        // Space went down, which went to the program as Alt+Space.
+        const bool spaceWithAlt = HeldDown(VK_MENU);
+        Send({KeyInput(VK_SPACE, true), KeyInput(VK_MENU, true)});
+        EXPECT_TRUE(spaceWithAlt) << "Wine let go of the Alt as the Space went down: the bar may have taken "
+                                     "the Space as its own key";
+        break;
+      }
+      std::cout << "Wine let go of the held Alt before the Space (attempt " << attempt << " of " << kAttempts
+                << "): Alt+Space again\n";
+      Send({KeyInput(VK_MENU, true)});
+      for (int presses = 0; InMenu() && presses < 3; ++presses) {
+        Send({KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
+      }
+      if (attempt == kAttempts) {
+        ADD_FAILURE() << "Wine let go of the held Alt before the Space " << kAttempts << " times";
+        return {};
+      }
+    }
     EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }))
         << KeyboardState();
     return MenuItems(ui::kGetSystemMenuText, ui::kGetSystemMenuState);
