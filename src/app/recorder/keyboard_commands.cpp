@@ -125,17 +125,16 @@ void KeyboardCommands::AddMenuItems() {
 
 void KeyboardCommands::ShowStates() {
   HMENU menu = GetSystemMenu(window_, FALSE);
+  const RecorderLook look = recorder_.Look();
   for (const ToolbarCommand command : kToolbarCommands) {
-    EnableMenuItem(menu, SystemMenuId(command), MF_BYCOMMAND | Greyed(Button(command).Enabled()));
+    EnableMenuItem(menu, SystemMenuId(command), MF_BYCOMMAND | Greyed(CanRun(look, command)));
   }
-  const RecorderActivity activity = recorder_.Activity();
   const UINT pauseId = SystemMenuId(RecorderCommand::Pause);
-  const std::wstring pause = win32::Widen(PauseMenuText(activity == RecorderActivity::Paused));
+  const std::wstring pause = win32::Widen(PauseMenuText(look.resume));
   ModifyMenuW(menu, pauseId, MF_BYCOMMAND | MF_STRING, pauseId, pause.c_str());
-  EnableMenuItem(menu, pauseId, MF_BYCOMMAND | Greyed(CanAct(RecorderCommand::Pause, activity)));
+  EnableMenuItem(menu, pauseId, MF_BYCOMMAND | Greyed(look.pause));
   if (inputMenu_ != nullptr) {
-    EnableMenuItem(menu, kRecordFromPosition,
-                   MF_BYPOSITION | Greyed(CanAct(RecorderCommand::RecordFrom, activity)));
+    EnableMenuItem(menu, kRecordFromPosition, MF_BYPOSITION | Greyed(look.recordFrom));
   }
 }
 
@@ -153,7 +152,7 @@ void KeyboardCommands::FillInputMenu() {
 }
 
 void KeyboardCommands::ChooseInput(std::size_t item) {
-  if (!CanAct(RecorderCommand::RecordFrom, recorder_.Activity())) {
+  if (!recorder_.Look().recordFrom) {
     return;
   }
   if (item == 0) {
@@ -164,15 +163,14 @@ void KeyboardCommands::ChooseInput(std::size_t item) {
 }
 
 void KeyboardCommands::Run(RecorderCommand command) {
-  if (command == RecorderCommand::Pause && CanAct(command, recorder_.Activity()) &&
-      IsWindowEnabled(window_)) {
+  if (command == RecorderCommand::Pause && recorder_.Look().pause && IsWindowEnabled(window_)) {
     win32::RunHandler([this] { recorder_.TogglePause(); });
   }
 }
 
 void KeyboardCommands::Run(ToolbarCommand command) {
   ui::SpeedButton &button = Button(command);
-  if (button.Enabled() && button.OnClick) {
+  if (CanRun(recorder_.Look(), command) && button.OnClick) {
     win32::RunHandler(button.OnClick);
   }
 }

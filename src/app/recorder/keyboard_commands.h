@@ -7,6 +7,7 @@
 // and the input to record from) follow them in the menu, greyed while they
 // cannot act.
 
+#include "core/recorder/recorder_state.h"
 #include "core/recorder/toolbar_commands.h"
 #include "ui/form.h"
 #include "ui/speed_button.h"
@@ -23,7 +24,8 @@ namespace tarvello::app {
 class RecorderCommands {
 public:
   virtual ~RecorderCommands() = default;
-  [[nodiscard]] virtual RecorderActivity Activity() const = 0;
+  // What the window shows of the recorder's state, the menu items included.
+  [[nodiscard]] virtual RecorderLook Look() const = 0;
   virtual void TogglePause() = 0;
   // The system's inputs, asked for as the submenu opens.
   [[nodiscard]] virtual std::vector<std::string> InputNames() const = 0;
@@ -54,7 +56,7 @@ public:
 private:
   bool TakeKey(const MSG &message);
   void AddMenuItems();
-  // Greys the items whose buttons are disabled, as the menu opens.
+  // Greys the items of commands that cannot act, as the menu opens.
   void ShowStates();
   void Run(ToolbarCommand command);
   void Run(RecorderCommand command);

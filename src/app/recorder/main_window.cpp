@@ -84,8 +84,8 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
                   .tooLongCaption = "File name too long",
                   .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                                     "name or a folder with a shorter path."}),
-      keeper_(*this, recorder_, device_), recorder_(device_, *this, *this, keeper_.Owner(), fmmessage_),
-      bar_(device_, recorder_) {}
+      coordinator_(device_, *this, *this, fmmessage_, takeFiles_, *this),
+      recorder_(coordinator_.GetRecorder()), bar_(device_, coordinator_) {}
 
 void TForm1::OnCreate() {
   CreateControls();
@@ -136,7 +136,7 @@ void TForm1::CreateControls() {
   mpRecorder.SetBar(&bar_);
   device_.SetOwner(mpRecorder.Handle());
   mpRecorder.OnDeviceNotify = [this](WPARAM outcome, LPARAM deviceId) {
-    recorder_.CommandEnded(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
+    coordinator_.CommandEnded(static_cast<NotifyOutcome>(outcome), static_cast<unsigned>(deviceId));
   };
   SetActiveControl(mpRecorder);
 
@@ -147,7 +147,7 @@ void TForm1::CreateControls() {
   btnclose.OnClick = [this] { btncloseClick(); };
 
   tmTake.SetInterval(1000);
-  tmTake.OnTimer = [this] { keeper_.LookAgain(); };
+  tmTake.OnTimer = [this] { coordinator_.LookAgain(); };
   keyboard_.Attach(*this);
 }
 
@@ -178,47 +178,14 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   recorder_.Input().Choose(settings::LoadInputChoice(settingsStore_));
-  recorder_.StartUp();
-  keeper_.StartedUp();
+  coordinator_.StartUp();
 }
 
-// --- The take, as its keeper shows it ---
-
-void TForm1::btnsaveClick() { keeper_.SaveFromToolbar(); }
-
-std::optional<std::string> TForm1::AskSaveName(bool fromLastFolder) {
-  if (fromLastFolder && !recorder_.LastSavePath().empty()) {
-    sdrecorder.SetInitialDir(recorder_.LastSavePath());
-  }
-  if (!sdrecorder.Execute(Handle())) {
-    return std::nullopt;
-  }
-  return sdrecorder.FileName();
-}
-
-void TForm1::ShowSaving(bool saving) {
-  auto &application = ui::Application::Instance();
-  if (!saving) {
-    SetEnabled(true);
-    pansave.SetVisible(false);
-    application.SetBusyCursor(false);
-    return;
-  }
-  EnsureSavingPanel();
-  pansave.SetVisible(true);
-  SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetEnabled(false);
-  application.ProcessMessages();
-  application.SetBusyCursor(true);
-}
-
-void TForm1::ReportSave(const std::string &caption, const std::string &message, bool saved) {
-  fmsaved_.Report(caption, message, saved);
-}
+void TForm1::btnsaveClick() { coordinator_.SaveFromToolbar(); }
 
 void TForm1::btncloseClick() { Close(); }
 
-void TForm1::FormCloseQuery(bool &canClose) { canClose = keeper_.CloseQuery(); }
+void TForm1::FormCloseQuery(bool &canClose) { canClose = coordinator_.CloseQuery(); }
 
 void TForm1::FormClose() {
   // By now the take has been dealt with and the recording file is gone: a
@@ -228,19 +195,43 @@ void TForm1::FormClose() {
 
 // --- The controls as the recorder drives them ---
 
-void TForm1::SetActionCaption(std::string_view caption) { lbaction.SetCaption(std::string(caption)); }
-
 // In use at once, and stored at once: a failed store is reported, the choice stays for this run.
 void TForm1::ChooseInput(const std::string &name) {
   recorder_.Input().Choose(name);
   settings::SaveInputChoice(settingsStore_, name);
 }
-void TForm1::SetActionTextColour(Rgb colour) { lbaction.SetTextColour(ToColorref(colour)); }
-void TForm1::SetActionBackground(Rgb colour) { lbaction.SetBackground(ToColorref(colour)); }
 
-void TForm1::SetBarEnabled(BarButtons buttons) {
-  bar_.SetEnabled(buttons);
-  mpRecorder.Invalidate();
+// Only what changed is touched: the timer keeps its rhythm, and nothing
+// repaints for a state drawn again the same.
+void TForm1::ShowState(const RecorderLook &look) {
+  const auto changed = [&](auto RecorderLook::*part) { return !shown_ || (*shown_).*part != look.*part; };
+  if (changed(&RecorderLook::bar)) {
+    bar_.SetEnabled(look.bar);
+    mpRecorder.Invalidate();
+  }
+  if (changed(&RecorderLook::save)) {
+    btnsave.SetEnabled(look.save);
+  }
+  if (changed(&RecorderLook::properties)) {
+    btnprop.SetEnabled(look.properties);
+  }
+  if (changed(&RecorderLook::ticking)) {
+    tmEQ.SetEnabled(look.ticking);
+  }
+  if (changed(&RecorderLook::background)) {
+    lbaction.SetBackground(ToColorref(look.background));
+  }
+  if (changed(&RecorderLook::textColour)) {
+    lbaction.SetTextColour(ToColorref(look.textColour));
+  }
+  if (changed(&RecorderLook::caption)) {
+    lbaction.SetCaption(std::string(look.caption));
+  }
+  shown_ = look;
+}
+
+void TForm1::ReportFailure(std::string_view text) {
+  win32::ShowStandardErrorReport(Error(std::string(text)));
 }
 
 void TForm1::ShowProblem(std::string_view caption, std::string_view text) {

@@ -1,10 +1,11 @@
 #pragma once
-// The main window: a view of the recorder and of the take, whose keeper
-// (take_keeper.h) decides what saving, an earlier take and closing do.
+// The main window: a view of the recorder and of the take. What saving, an
+// earlier take and closing do is decided by the coordinator
+// (core/recorder/coordinator.h); the window shows what it is told.
 
 #include "app/recorder/keyboard_commands.h"
-#include "app/recorder/take_keeper.h"
 #include "core/recorder/button_bar.h"
+#include "core/recorder/coordinator.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder.h"
 #include "core/settings/settings_store.h"
@@ -17,6 +18,7 @@
 #include "ui/speed_button.h"
 #include "ui/timer.h"
 #include "win32/registry_settings.h"
+#include "win32/take_files.h"
 #include "win32/wave_device.h"
 
 namespace tarvello::app {
@@ -64,26 +66,17 @@ private:
 
   // RecorderWindow: the controls as the recorder drives them.
   void LoadSettings() override;
-  void SetActionCaption(std::string_view caption) override;
-  void SetActionTextColour(Rgb colour) override;
-  void SetActionBackground(Rgb colour) override;
-  void SetBarEnabled(BarButtons buttons) override;
+  void ShowState(const RecorderLook &look) override;
   void SetBarSize(int width, int height) override;
-  void SetSaveEnabled(bool enabled) override { btnsave.SetEnabled(enabled); }
-  [[nodiscard]] bool SaveEnabled() const override { return btnsave.Enabled(); }
-  void SetPropertiesEnabled(bool enabled) override { btnprop.SetEnabled(enabled); }
-  void SetDisplayTicking(bool ticking) override { tmEQ.SetEnabled(ticking); }
-  [[nodiscard]] bool DisplayTicking() const override { return tmEQ.Enabled(); }
   void SetLabel(DisplayLabel label, std::string_view text) override;
   void RefreshLabel(DisplayLabel label) override;
   void MakeBarImageOpaque() override { imeq.SetOpaque(true); }
   void ShowProblem(std::string_view caption, std::string_view text) override;
-  bool OfferEarlierTake() override { return keeper_.OfferEarlierTake(); }
-  void TemplateNotWritten(const take::FileResult &failure) override { keeper_.TemplateNotWritten(failure); }
+  void ReportFailure(std::string_view text) override;
 
   // RecorderCommands: pause, and the input chosen, from the keyboard and the system menu.
-  [[nodiscard]] RecorderActivity Activity() const override { return recorder_.Activity(); }
-  void TogglePause() override { recorder_.TogglePause(); }
+  [[nodiscard]] RecorderLook Look() const override { return coordinator_.Look(); }
+  void TogglePause() override { coordinator_.TogglePause(); }
   [[nodiscard]] std::vector<std::string> InputNames() const override { return device_.InputNames(); }
   [[nodiscard]] std::string ChosenInput() const override { return recorder_.Input().Chosen(); }
   void ChooseInput(const std::string &name) override;
@@ -95,11 +88,13 @@ private:
   void LineTo(int x, int y) override;
   void Refresh() override { imeq.GetCanvas().Refresh(); }
 
-  // TakeView: the take as the keeper shows it.
-  std::optional<std::string> AskSaveName(bool fromLastFolder) override;
+  // TakeView: the take's questions and reports, as the coordinator asks them.
+  QuestionAnswer Ask(std::string_view caption, std::string_view text) override;
+  void Warn(std::string_view caption, std::string_view text) override;
+  std::optional<std::string> AskSaveName(const std::string &folder) override;
   void ShowSaving(bool saving) override;
-  void ReportSave(const std::string &caption, const std::string &message, bool saved) override;
-  void SetBar(BarButtons buttons) override { SetBarEnabled(buttons); }
+  take::SaveResult RunSave(const std::function<take::SaveResult()> &save) override;
+  void ReportSave(std::string_view caption, std::string_view message, bool saved) override;
   void WatchUnreadableTake(bool watch) override { tmTake.SetEnabled(watch); }
 
   // SettingsTarget: the recorder's settings and the properties dialog.
@@ -181,13 +176,16 @@ private:
   // Borrows mpRecorder's window, which it posts to; going, it closes and joins a
   // run still going, whose thread may post there until then.
   win32::WinmmWaveDevice device_;
-  // Borrows this window, the device and the recorder (declared after it, and
-  // used only once the window shows).
-  TakeKeeper keeper_;
-  // Borrows the device, the keeper, the notice window (made before this one
-  // and gone after it) and, through this window, the controls.
-  Recorder recorder_;
-  // Borrows the device and the recorder. mpRecorder holds a pointer back to it,
+  // The recording file on disk, which the take's owner borrows.
+  win32::Win32TakeFiles takeFiles_;
+  // Owns the recorder and the take's owner. Borrows the device, the files, the
+  // notice window (made before this one and gone after it) and, through this
+  // window, the controls.
+  Coordinator coordinator_;
+  Recorder &recorder_;
+  // What the window shows now, as last drawn from the recorder's state.
+  std::optional<RecorderLook> shown_;
+  // Borrows the device and the coordinator. mpRecorder holds a pointer back to it,
   // used only from its window's messages: none is sent to it while the members
   // between the two go (the device only posts).
   MediaPlayerBar bar_;

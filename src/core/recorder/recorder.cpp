@@ -5,6 +5,7 @@
 
 #include "core/diag_log.h"
 #include "core/errors.h"
+#include "core/paths.h"
 #include "core/recorder/random.h"
 
 namespace tarvello {
@@ -18,6 +19,8 @@ constexpr int kColumnStep = 10;
 constexpr int kBottomRow = 45;
 constexpr int kBarPenWidth = 5;
 constexpr int kTicksPerSecond = 8;
+// The most text a message box shows whole.
+constexpr std::size_t kBoxTextLimit = 256;
 
 std::int32_t Incremented(std::int32_t value) {
   if (value == std::numeric_limits<std::int32_t>::max()) {
@@ -77,17 +80,29 @@ std::string RunEndText(RunEnd end, bool recording, bool keptSound) {
                     : " Nothing was recorded.");
 }
 
-void Recorder::StartUp() {
-  window_.LoadSettings();
-  if (!window_.OfferEarlierTake()) {
-    PrepareRecording();
+std::string RecordingFileProblemText(const std::string &folder, const std::string &cause) {
+  return WithPathFitted("Tarvello cannot write its recording file in the folder ", folder,
+                        "\n" + cause + "\nNothing can be recorded until this is put right.", kBoxTextLimit);
+}
+
+void NoteFileFailure(const take::FileResult &failure) {
+  if (!failure.doing.empty()) {
+    diag::Note(failure.doing, failure.code, failure.cause);
   }
+}
+
+void Recorder::Apply(RecorderEvent event) {
+  state_ = Next(state_, event);
+  window_.ShowState(Draw(state_));
+}
+
+void Recorder::SetUpDisplay() {
   barPhase_ = 1;
   window_.MakeBarImageOpaque();
   window_.SetBarSize(MediaPlayerBar::kWidth, MediaPlayerBar::kHeight);
   tickCount_ = 0;
   minutes_ = 0;
-  recording_ = false;
+  window_.ShowState(Draw(state_));
 }
 
 void Recorder::PressButton(BarButton button, bool &runBarAction) {
@@ -121,44 +136,36 @@ void Recorder::RecordBranch(bool &runBarAction) {
     return;
   }
   UseChosenInput();
-  const bool unsavedTake = window_.SaveEnabled();
-  window_.SetSaveEnabled(false);
-  recording_ = true;
-  window_.SetPropertiesEnabled(false);
-  // Leaves a state that can be stopped and closed; a take that no fresh
-  // template replaced is still in the file and still to be saved.
-  const auto failed = [&] {
-    if (unsavedTake && !templateWritten_) {
-      window_.SetSaveEnabled(true);
-    }
-    StopRecorder();
-  };
+  take::FileResult written;
   try {
-    PrepareRecording();
+    written = PrepareRecording(OnTemplateFailure::LeaveClosed);
   } catch (...) {
-    failed();
+    StopRecorder();
     throw;
+  }
+  if (written.Failed()) {
+    // The press ends here with the real cause in its one report: nothing could
+    // be recorded into what is there. A take no fresh template replaced is
+    // still in the file, still to be saved.
+    runBarAction = false;
+    StopRecorder();
+    NoteFileFailure(written);
+    window_.ReportFailure(RecordingFileProblemText(FolderPart(take_.Path()), written.cause));
+    return;
   }
   if (!device_.IsOpen()) {
     // Nothing could be recorded: never show "RECORDING" with no Stop to end it.
-    failed();
+    StopRecorder();
     throw EMCIDeviceError(std::string(kNoDeviceOpen));
   }
   // The device is open, so it counts as ready.
   if (!StartRun(
           {"Starting the recording", kNoInputCaption, kNoInputText}, [this] { device_.StartRecording(); },
-          failed, runBarAction)) {
+          runBarAction)) {
     return;
   }
-  ShowRecording();
+  Apply(RecorderEvent::RecordStarted);
   // The bar's own StartRecording follows and asks for the notification.
-}
-
-void Recorder::ShowRecording() {
-  window_.SetDisplayTicking(true);
-  window_.SetActionBackground(kRed);
-  window_.SetActionTextColour(kWhite);
-  window_.SetActionCaption("RECORDING");
 }
 
 void Recorder::UseChosenInput() {
@@ -170,28 +177,17 @@ void Recorder::UseChosenInput() {
   }
 }
 
-RecorderActivity Recorder::Activity() const {
-  if (recording_) {
-    return paused_ ? RecorderActivity::Paused : RecorderActivity::Recording;
-  }
-  return window_.DisplayTicking() ? RecorderActivity::Playing : RecorderActivity::AtRest;
-}
-
 void Recorder::TogglePause() {
-  if (!recording_) {
+  if (!Recording()) {
     return;
   }
-  if (!paused_) {
+  if (state_.doing == RecorderActivity::Recording) {
     try {
       device_.Pause();
     } catch (const EMCIDeviceError &error) {
       NoteDeviceError("Pausing the recording", error);
     }
-    paused_ = true;
-    window_.SetDisplayTicking(false);
-    window_.SetActionBackground(kBlack);
-    window_.SetActionTextColour(kRed);
-    window_.SetActionCaption("PAUSED");
+    Apply(RecorderEvent::PauseToggled);
     ClearBars();
     return;
   }
@@ -207,14 +203,10 @@ void Recorder::TogglePause() {
     window_.ShowProblem(kStoppedCaption, RunEndText(RunEnd::DeviceFailed, true, device_.HoldsSound()));
     return;
   }
-  paused_ = false;
-  ShowRecording();
+  Apply(RecorderEvent::PauseToggled);
 }
 
 void Recorder::StopBranch(bool &runBarAction) {
-  if (recording_) {
-    window_.SetSaveEnabled(true);
-  }
   StopRecorder();
   if (!device_.IsOpen()) {
     // The bar's own Stop would only raise "No MCI device open".
@@ -236,12 +228,9 @@ void Recorder::PlayBranch(bool &runBarAction) {
     window_.ShowProblem(kFileInUseCaption, kFileInUseText);
     return;
   }
-  window_.SetPropertiesEnabled(false);
   // The maximum time stays as loaded: the playback limit is applied by
   // UpdateElapsedTime while no recording runs.
-  window_.SetActionTextColour(kWhite);
-  window_.SetActionCaption("PLAYING");
-  window_.SetDisplayTicking(true);
+  Apply(RecorderEvent::PlayStarted);
   if (deviceReady_) {
     StartRun(
         {"Starting the playback", kNoOutputCaption, kNoOutputText},
@@ -250,16 +239,13 @@ void Recorder::PlayBranch(bool &runBarAction) {
           // The bar's own Play follows and asks for the notification.
           device_.SetNotify(true);
         },
-        [this] { StopRecorder(); }, runBarAction);
+        runBarAction);
   }
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): every caller passes both as lambdas in this order
-bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start,
-                        const std::function<void()> &failed, bool &runBarAction) {
+bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start, bool &runBarAction) {
   try {
     device_.SetNotify(false);
-    window_.SetBarEnabled(kBusyButtons);
     start();
   } catch (const EMCIDeviceError &error) {
     NoteDeviceError(run.doing, error);
@@ -269,7 +255,7 @@ bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start,
   }
   // The sound input or output refused to start.
   runBarAction = false;
-  failed();
+  StopRecorder();
   window_.ShowProblem(run.caption, run.text);
   return false;
 }
@@ -280,13 +266,13 @@ void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
   }
   // Stop and the automatic stop end the recording before the device hears of it;
   // a recording still going was ended by the device itself.
-  const bool endedByDevice = recording_;
-  StopRecorder();
+  const bool endedByDevice = Recording();
+  StopRun();
+  const bool keptSound = endedByDevice && device_.HoldsSound();
+  Apply(endedByDevice && !keptSound ? RecorderEvent::EndedEmpty : StopEvent());
+  ClearBars();
   if (endedByDevice) {
-    if (device_.HoldsSound()) {
-      window_.SetSaveEnabled(true);
-    }
-    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true, device_.HoldsSound()));
+    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true, keptSound));
   } else if (outcome == NotifyOutcome::Failure) {
     window_.ShowProblem(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false, false));
   }
@@ -298,23 +284,10 @@ void Recorder::ShowNoticesAgain() {
 }
 
 bool Recorder::MayOpenVolumeControl() {
-  return !recording_ || AskNotice(notices_, kVolumeNotice, showVolumeNotice_);
+  return !Recording() || AskNotice(notices_, kVolumeNotice, showVolumeNotice_);
 }
 
-BarButtons Recorder::IdleButtons() const {
-  // At rest an open device offers Play and Record, whatever the file holds: a
-  // take of nothing plays to its end at once. A device that could not be
-  // opened again offers Play only for an unsaved take still in its file: Play
-  // tries the file again.
-  const bool play = device_.IsOpen() || window_.SaveEnabled();
-  return {.play = play, .record = true};
-}
-
-void Recorder::StopRecorder() {
-  recording_ = false;
-  paused_ = false;
-  window_.SetPropertiesEnabled(true);
-  window_.SetDisplayTicking(false);
+void Recorder::StopRun() {
   tickCount_ = 0;
   minutes_ = 0;
   if (deviceReady_) {
@@ -325,36 +298,40 @@ void Recorder::StopRecorder() {
     } catch (const EMCIDeviceError &error) {
       NoteDeviceError("Stopping the device", error);
     }
-    // Whatever the device said, the bar offers what can be done next.
-    window_.SetBarEnabled(IdleButtons());
   }
-  window_.SetActionBackground(kBlack);
-  window_.SetActionTextColour(kRed);
-  window_.SetActionCaption("STOPPED");
+}
+
+RecorderEvent Recorder::StopEvent() const {
+  return device_.IsOpen() ? RecorderEvent::Stopped : RecorderEvent::StoppedDeviceClosed;
+}
+
+void Recorder::StopRecorder() {
+  StopRun();
+  // Whatever the device said, the window offers what can be done next.
+  Apply(StopEvent());
   ClearBars();
 }
 
-bool Recorder::PrepareRecording() {
-  templateWritten_ = false;
+take::FileResult Recorder::PrepareRecording(OnTemplateFailure onFailure) {
   if (take_.Refuses(take::TakeEvent::Preparing)) {
-    return false; // a save reads the file: the device leaves it alone
+    return {.outcome = take::StepOutcome::Refused}; // a save reads the file: the device leaves it alone
   }
+  take::FileResult written{.outcome = take::StepOutcome::NotAsked};
   try {
     device_.Close();
     if (const auto name = TemplateRequestName(quality_)) {
-      // A template that could not be written is not looked at: the open below
-      // decides whether a recording can start.
-      const take::FileResult written = take_.PrepareForRecording(*name);
-      templateWritten_ = written.Done();
-      if (written.Failed()) {
-        window_.TemplateNotWritten(written);
+      written = take_.PrepareForRecording(*name);
+      if (written.Done()) {
+        Apply(RecorderEvent::FreshTemplate);
+      } else if (written.Failed() && onFailure == OnTemplateFailure::LeaveClosed) {
+        return written;
       }
     }
     OpenDevice();
   } catch (const EMCIDeviceError &error) {
     NoteDeviceError("Preparing the recording file", error);
   }
-  return true;
+  return written;
 }
 
 bool Recorder::OpenRecordingFile() {
@@ -364,16 +341,21 @@ bool Recorder::OpenRecordingFile() {
     NoteDeviceError("Closing the device", error);
     return false;
   }
-  if (!OpenDeviceOnRecordingFile()) {
-    return false;
-  }
-  const bool sound = device_.HoldsSound();
-  window_.SetBarEnabled(sound ? kIdleButtons : kInitialButtons);
-  window_.SetSaveEnabled(sound);
-  return sound;
+  return OpenDeviceOnRecordingFile() && device_.HoldsSound();
 }
 
 bool Recorder::ReopenIfClosed() { return device_.IsOpen() || OpenDeviceOnRecordingFile(); }
+
+void Recorder::CloseDevice() {
+  if (!deviceReady_) {
+    return;
+  }
+  try {
+    device_.Close();
+  } catch (const EMCIDeviceError &error) {
+    NoteDeviceError("Closing the sound device", error);
+  }
+}
 
 void Recorder::OpenDevice() {
   device_.SetFileName(take_.Path());
@@ -446,10 +428,9 @@ void Recorder::UpdateElapsedTime() {
 
   // A playback runs to its own limit; a recording to the maximum time the
   // labels show. Each part is compared on its own.
-  const std::int32_t maxMinutes = recording_ ? maxMinutes_ : kPlaybackMaxMinutes;
-  const std::int32_t maxSeconds = recording_ ? maxSeconds_ : kPlaybackMaxSeconds;
+  const std::int32_t maxMinutes = Recording() ? maxMinutes_ : kPlaybackMaxMinutes;
+  const std::int32_t maxSeconds = Recording() ? maxSeconds_ : kPlaybackMaxSeconds;
   if (minutes_ >= maxMinutes && seconds >= maxSeconds) {
-    window_.SetDisplayTicking(false);
     window_.SetLabel(DisplayLabel::ElapsedSeconds, secondsText);
     window_.SetLabel(DisplayLabel::ElapsedMinutes, minutesText);
     window_.RefreshLabel(DisplayLabel::ElapsedSeconds);
@@ -458,7 +439,7 @@ void Recorder::UpdateElapsedTime() {
     PressButton(BarButton::Stop, runBarAction);
   }
 
-  if (window_.DisplayTicking() && seconds > 59) {
+  if (Look().ticking && seconds > 59) {
     minutes_ = Incremented(minutes_);
     tickCount_ = 0;
   }

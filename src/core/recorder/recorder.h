@@ -16,6 +16,7 @@
 #include "core/recorder/button_bar.h"
 #include "core/recorder/input_choice.h"
 #include "core/recorder/notice.h"
+#include "core/recorder/recorder_state.h"
 #include "core/recorder/toolbar_commands.h"
 #include "core/settings/settings_store.h"
 #include "core/take/take_owner.h"
@@ -45,25 +46,12 @@ public:
   // properties dialog, then calls Recorder::ShowRecordSettings as its last step.
   virtual void LoadSettings() = 0;
 
-  // The status text: "RECORDING", "PAUSED", "PLAYING" or "STOPPED".
-  virtual void SetActionCaption(std::string_view caption) = 0;
-  virtual void SetActionTextColour(Rgb colour) = 0;
-  virtual void SetActionBackground(Rgb colour) = 0;
-
-  // The bar's enabled buttons (MediaPlayerBar::SetEnabled, then a repaint).
-  virtual void SetBarEnabled(BarButtons buttons) = 0;
+  // Shows the recorder's state as drawn from it: the bar's enabled buttons, the
+  // save and properties buttons, the display's ticking (every 125 ms a tick
+  // calls Recorder::ShowTick), the status label and the system menu's items.
+  virtual void ShowState(const RecorderLook &look) = 0;
   // The bar's size: MediaPlayerBar::kWidth x kHeight.
   virtual void SetBarSize(int width, int height) = 0;
-
-  // The toolbar's save and properties buttons. An enabled save button marks a
-  // take not yet saved (saving and closing read it).
-  virtual void SetSaveEnabled(bool enabled) = 0;
-  [[nodiscard]] virtual bool SaveEnabled() const = 0;
-  virtual void SetPropertiesEnabled(bool enabled) = 0;
-
-  // Whether the display ticks: every 125 ms a tick calls Recorder::ShowTick.
-  virtual void SetDisplayTicking(bool ticking) = 0;
-  [[nodiscard]] virtual bool DisplayTicking() const = 0;
 
   virtual void SetLabel(DisplayLabel label, std::string_view text) = 0;
   // Repaints the label now, not at the next paint.
@@ -74,14 +62,10 @@ public:
 
   // Tells the user what went wrong with the sound device or the recording
   // file, and notes it in the log.
-  virtual void ShowProblem(std::string_view /*caption*/, std::string_view /*text*/) {}
-  // At start, before the first template is written: offers to save a take that
-  // an earlier run left in the recording file. True when that take stays in the
-  // file (the user did not refuse it); the file is then not prepared afresh.
-  virtual bool OfferEarlierTake() { return false; }
-  // A fresh template could not be written into the recording file: why, as its
-  // owner said.
-  virtual void TemplateNotWritten(const take::FileResult & /*failure*/) {}
+  virtual void ShowProblem(std::string_view caption, std::string_view text) = 0;
+  // The application's standard error report, for a failure that ends what the
+  // user asked for; the program goes on.
+  virtual void ReportFailure(std::string_view text) = 0;
 };
 
 // The canvas of the bar image: a 250 x 46 bitmap, black at start, drawn with
@@ -121,6 +105,21 @@ inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
 // for a recording, whether anything of it was kept.
 std::string RunEndText(RunEnd end, bool recording, bool keptSound);
 
+// The caption of the box that tells why the recording file cannot be written.
+inline constexpr std::string_view kTemplateCaption = "Recording file";
+// Why the recording file cannot be written in `folder`, for `cause`: a long
+// folder is shortened in its middle, so that the cause always shows in a box.
+std::string RecordingFileProblemText(const std::string &folder, const std::string &cause);
+// Notes a failed step on the recording file in the log; one with no step of its
+// own was noted where it was found.
+void NoteFileFailure(const take::FileResult &failure);
+
+// What PrepareRecording does when the fresh template cannot be written.
+enum class OnTemplateFailure {
+  OpenAnyway, // the device is opened on what is there: the open decides
+  LeaveClosed // the device stays closed: nothing is recorded into what is there
+};
+
 class Recorder final : public BarPressHandler {
 public:
   // Everything passed in must outlive the recorder. The device records into
@@ -146,13 +145,16 @@ public:
   // Both notices are asked again, ticked "Do not show this message again!" or not.
   void ShowNoticesAgain();
 
-  // Recording is true exactly while a recording runs; DeviceReady once the
-  // device has been opened on the recording file.
-  [[nodiscard]] bool Recording() const { return recording_; }
+  // The recorder's one state, and the window as drawn from it.
+  [[nodiscard]] const RecorderState &State() const { return state_; }
+  [[nodiscard]] RecorderLook Look() const { return Draw(state_); }
+  // Moves the state on by the table and shows the new state.
+  void Apply(RecorderEvent event);
+
+  // Recording is true exactly while a recording runs, paused or not;
+  // DeviceReady once the device has been opened on the recording file.
+  [[nodiscard]] bool Recording() const { return IsRecording(state_.doing); }
   [[nodiscard]] bool DeviceReady() const { return deviceReady_; }
-  // A paused recording is still a recording: Recording stays true.
-  [[nodiscard]] bool Paused() const { return paused_; }
-  [[nodiscard]] RecorderActivity Activity() const;
 
   // The input recordings are made from, chosen by name; the next Record uses it.
   [[nodiscard]] InputChoice &Input() { return input_; }
@@ -168,10 +170,10 @@ public:
   [[nodiscard]] std::int32_t TickCount() const { return tickCount_; }
   [[nodiscard]] std::int32_t Minutes() const { return minutes_; }
 
-  // The window's first showing at start-up: loads the settings, prepares the
-  // recording file and sets the display up. Errors other than the device's pass
-  // to the caller.
-  void StartUp();
+  // The first steps of the window's first showing: the stored settings, then,
+  // once the recording file has been dealt with, the display set up.
+  void LoadSettings() { window_.LoadSettings(); }
+  void SetUpDisplay();
 
   // A press of a bar button (also run by the automatic stop with Stop and
   // runBarAction false). Record asks the record notice first and clears
@@ -191,22 +193,24 @@ public:
   // first. True when the volume control may open.
   bool MayOpenVolumeControl();
 
-  // Brings the recorder to the stopped state; safe in every state, and running it
-  // twice is the same as once. Never touches the save button.
+  // Brings the recorder to rest; safe in every state, and running it twice is
+  // the same as once. A recording stopped is a take not yet saved.
   void StopRecorder();
 
   // Closes the device, has the owner write a fresh template of the current
   // Quality into the recording file and opens the device on it. Device errors
-  // end it silently. While the owner saves the take, nothing is done: false.
-  bool PrepareRecording();
+  // end it silently. What became of the template: Refused while the owner
+  // saves the take (nothing is done then), NotAsked for a quality outside the table.
+  take::FileResult PrepareRecording(OnTemplateFailure onFailure = OnTemplateFailure::OpenAnyway);
 
   // Opens the device on the recording file as it stands, keeping the take in
-  // it: the bar and the save button then offer it. False when it cannot be
-  // opened or holds no sound.
+  // it. False when it cannot be opened or holds no sound.
   bool OpenRecordingFile();
   // Before the take in the file is used: the device opened again when an earlier
   // open failed (the file was held by another program). True when it is open.
   bool ReopenIfClosed();
+  // Closing: the device lets the recording file go; a device error is noted.
+  void CloseDevice();
 
   // One tick of the display's timer: redraws the bars and advances the clock.
   void ShowTick();
@@ -232,20 +236,20 @@ private:
   void StopBranch(bool &runBarAction);
   // Points the device at the chosen input; tells once of one that is missing.
   void UseChosenInput();
-  void ShowRecording();
   void PlayBranch(bool &runBarAction);
+  // Stops the device and the clock: the part of every stop before the state moves.
+  void StopRun();
+  // The stop's event: a closed device plays only a take still to save.
+  [[nodiscard]] RecorderEvent StopEvent() const;
   // What a run is, and what the user is told when the device refuses to start it.
   struct RunStart {
     std::string_view doing;
     std::string_view caption;
     std::string_view text;
   };
-  // Starts a run through `start` with the bar busy. When the device refuses,
-  // `failed` leaves a state the user can act from and the user is told: false.
-  bool StartRun(const RunStart &run, const std::function<void()> &start, const std::function<void()> &failed,
-                bool &runBarAction);
-  // The idle set: Record, and Play when there is a take to play.
-  [[nodiscard]] BarButtons IdleButtons() const;
+  // Starts a run through `start`. When the device refuses, the recorder is
+  // stopped and the user is told: false.
+  bool StartRun(const RunStart &run, const std::function<void()> &start, bool &runBarAction);
   void DrawBar(int x);
   void DrawBlank(int x);
 
@@ -254,7 +258,6 @@ private:
   BarCanvas &canvas_;
   take::TakeOwner &take_;
   NoticeDialog &notices_;
-  bool templateWritten_ = false;
 
   int quality_ = kDefaultQuality;
   int maxMinutes_ = settings::kDefaultMaxMinutes;
@@ -263,8 +266,7 @@ private:
   bool showRecordNotice_ = true;
   std::string lastSavePath_;
 
-  bool recording_ = false;
-  bool paused_ = false;
+  RecorderState state_;
   bool deviceReady_ = false;
   InputChoice input_;
   std::int32_t barPhase_ = 0;

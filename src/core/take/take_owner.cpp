@@ -10,13 +10,9 @@ Decision Keep() { return {}; }
 
 Decision Refused() { return {.file = FileAction::Refuse}; }
 
-Decision FreshTemplate() {
-  return {.file = FileAction::WriteTemplate, .bar = kInitialButtons, .saveEnabled = false};
-}
+Decision FreshTemplate() { return {.file = FileAction::WriteTemplate}; }
 
-Decision TakeKeptUnsaved() { return {.file = FileAction::Keep, .bar = kIdleButtons, .saveEnabled = true}; }
-
-Decision Gone() { return {.file = FileAction::Delete, .bar = kInitialButtons, .saveEnabled = false}; }
+Decision Gone() { return {.file = FileAction::Delete}; }
 
 } // namespace
 
@@ -30,9 +26,7 @@ Decision Decide(Standing standing, TakeEvent event) {
   if (state == FileState::Unreadable) {
     // Nothing is known of what it holds: it is never replaced or deleted, and
     // nothing can be recorded, played or saved until it can be read.
-    return event == TakeEvent::LookedAt
-               ? Decision{.file = FileAction::TellUnreadable, .bar = BarButtons{}, .saveEnabled = false}
-               : Keep();
+    return event == TakeEvent::LookedAt ? Decision{.file = FileAction::TellUnreadable} : Keep();
   }
   switch (event) {
   case TakeEvent::LookedAt:
@@ -40,20 +34,18 @@ Decision Decide(Standing standing, TakeEvent event) {
   case TakeEvent::AnsweredYes:
   case TakeEvent::Dismissed:
     // Yes goes on to the save dialog; either way the take stays until saved or refused.
-    return state == FileState::HoldsSound ? TakeKeptUnsaved() : FreshTemplate();
+    return state == FileState::HoldsSound ? Keep() : FreshTemplate();
   case TakeEvent::AnsweredNo:
     return FreshTemplate();
   case TakeEvent::Preparing:
     return {.file = FileAction::WriteTemplate};
   case TakeEvent::SaveStarted:
-    return Keep();
   case TakeEvent::Saved:
-    return {.file = FileAction::Keep, .saveEnabled = false};
-  case TakeEvent::SaveFailed:
-    return {.file = FileAction::Keep, .saveEnabled = true}; // the take stays, not yet saved
+  case TakeEvent::SaveFailed: // the take stays, not yet saved
+    return Keep();
   case TakeEvent::CloseAgreed:
     if (state == FileState::Missing) {
-      return {.file = FileAction::Keep, .bar = kInitialButtons, .saveEnabled = false};
+      return Keep();
     }
     return state == FileState::HoldsSound && !standing.settled ? Keep() : Gone();
   }
@@ -175,9 +167,6 @@ Decision TakeOwner::Apply(TakeEvent event, FileResult *result, const std::string
     done = files_.Delete();
     if (done.Done()) {
       standing_.file = FileState::Missing;
-    } else {
-      decision.bar.reset();
-      decision.saveEnabled.reset();
     }
     break;
   case FileAction::Refuse:

@@ -11,9 +11,6 @@
 // used (no recording, deletion, second look or second save); its unfinished
 // saves' temporary files go at the next start.
 
-#include "core/recorder/button_bar.h"
-
-#include <optional>
 #include <string>
 
 namespace tarvello::take {
@@ -49,10 +46,9 @@ enum class FileAction {
   Refuse, // a save runs: nothing is done, and the file is not looked at
 };
 
+// What the rules decide; what the window shows of it is the recorder's matter.
 struct Decision {
   FileAction file = FileAction::Keep;
-  std::optional<BarButtons> bar; // the bar afterwards; nothing: as the recorder leaves it
-  std::optional<bool> saveEnabled;
   bool operator==(const Decision &) const = default;
 };
 

@@ -2,10 +2,12 @@
 // the device ends by itself, missing inputs and outputs, a file that cannot be
 // opened again, notifications of earlier runs, and a take left by a crash.
 #include "core/errors.h"
+#include "core/recorder/coordinator.h"
 #include "core/recorder/recorder.h"
 #include "core/wave/device_engine.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/wave_file.h"
+#include "recorder/fake_take_view.h"
 #include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
@@ -103,30 +105,27 @@ private:
 class Window final : public RecorderWindow {
 public:
   void LoadSettings() override {}
-  void SetActionCaption(std::string_view caption) override { status = caption; }
-  void SetActionTextColour(Rgb) override {}
-  void SetActionBackground(Rgb) override {}
-  void SetBarEnabled(BarButtons buttons) override { bar = buttons; }
+  void ShowState(const RecorderLook &look) override {
+    status = look.caption;
+    bar = look.bar;
+    save = look.save;
+    timer = look.ticking;
+  }
   void SetBarSize(int, int) override {}
-  void SetSaveEnabled(bool enabled) override { save = enabled; }
-  [[nodiscard]] bool SaveEnabled() const override { return save; }
-  void SetPropertiesEnabled(bool) override {}
-  void SetDisplayTicking(bool enabled) override { timer = enabled; }
-  [[nodiscard]] bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel, std::string_view) override {}
   void RefreshLabel(DisplayLabel) override {}
   void MakeBarImageOpaque() override {}
   void ShowProblem(std::string_view caption, std::string_view text) override {
     problems.emplace_back(std::string(caption) + ": " + std::string(text));
   }
-  bool OfferEarlierTake() override { return keepEarlierTake; }
+  void ReportFailure(std::string_view text) override { failures.emplace_back(text); }
 
   std::string status = "STOPPED";
   BarButtons bar = kInitialButtons;
   bool save = false;
   bool timer = false;
-  bool keepEarlierTake = false;
   std::vector<std::string> problems;
+  std::vector<std::string> failures; // the standard error report
 };
 
 class NoCanvas final : public BarCanvas {
@@ -148,7 +147,6 @@ struct Take {
                                  [](const std::string &line) { return line.starts_with("template"); });
   }
   take::FakeTakeFiles files;
-  take::TakeOwner owner{files};
 };
 
 class NoNotice final : public NoticeDialog {
@@ -172,14 +170,14 @@ class Rig {
 public:
   Rig() {
     recorder.SetShowRecordNotice(false);
-    recorder.StartUp();
+    coordinator.StartUp();
   }
   void Click(BarButton button) { bar.Press(button); }
   void Pump() {
     while (!queue.empty()) {
       const Posted next = queue.front();
       queue.pop_front();
-      recorder.CommandEnded(next.outcome, next.deviceId);
+      coordinator.CommandEnded(next.outcome, next.deviceId);
     }
   }
   // Records `bytes`; the run goes on.
@@ -206,8 +204,10 @@ public:
   NoCanvas canvas;
   Take take{sound};
   NoNotice notices;
-  Recorder recorder{device, window, canvas, take.owner, notices};
-  MediaPlayerBar bar{device, recorder};
+  FakeTakeView view;
+  Coordinator coordinator{device, window, canvas, notices, take.files, view};
+  Recorder &recorder = coordinator.GetRecorder();
+  MediaPlayerBar bar{device, coordinator};
 };
 
 TEST(DeviceTrouble, ARecordingTheDeviceEndsIsAKeptTakeAndTheUserIsToldWhy) {
@@ -311,8 +311,14 @@ TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeT
   rig.RecordTake(8000);
   rig.sound.fileHeld = true;
   rig.take.files.writable = false; // the held file cannot be written either
-  EXPECT_THROW(rig.Click(BarButton::Record), EMCIDeviceError);
+  // The press ends with the standard error report, which says why.
+  EXPECT_NO_THROW(rig.Click(BarButton::Record));
   rig.Pump();
+  ASSERT_EQ(rig.window.failures.size(), 1u);
+  EXPECT_TRUE(
+      rig.window.failures[0].starts_with("Tarvello cannot write its recording file in the folder C:\\P\\"))
+      << rig.window.failures[0];
+  EXPECT_NE(rig.window.failures[0].find("disk full"), std::string::npos) << rig.window.failures[0];
   EXPECT_TRUE(rig.window.save) << "the earlier take is still in the file";
   EXPECT_EQ(rig.window.bar, kIdleButtons);
   EXPECT_FALSE(rig.recorder.Recording());
@@ -334,30 +340,12 @@ TEST(DeviceTrouble, AFileHeldByAnotherProgramNeverLeavesOnlyStopAndKeepsTheTakeT
   EXPECT_TRUE(rig.window.save);
 }
 
-TEST(DeviceTrouble, ATakeKeptFromAnEarlierRunIsNotReplacedAtStart) {
-  for (const bool kept : {true, false}) {
-    SCOPED_TRACE(kept ? "kept" : "refused");
-    Sound sound;
-    Window window;
-    window.keepEarlierTake = kept;
-    NoCanvas canvas;
-    Take take{sound};
-    NoNotice notices;
-    Device device{sound, [](NotifyOutcome, unsigned) {}};
-    Recorder recorder{device, window, canvas, take.owner, notices};
-    recorder.StartUp();
-    EXPECT_EQ(take.Written(), kept ? 0 : 1);
-  }
-}
-
-TEST(DeviceTrouble, OpeningTheRecordingFileAsItStandsOffersItsTakeOnlyWhenItHoldsSound) {
+TEST(DeviceTrouble, OpeningTheRecordingFileAsItStandsFindsSoundOnlyWhereThereIsSome) {
   for (const std::uint32_t bytes : {0u, 44100u}) {
     SCOPED_TRACE(bytes);
     Rig rig;
     rig.sound.fileSound = bytes;
     EXPECT_EQ(rig.recorder.OpenRecordingFile(), bytes > 0);
-    EXPECT_EQ(rig.window.bar, bytes > 0 ? kIdleButtons : kInitialButtons);
-    EXPECT_EQ(rig.window.save, bytes > 0);
     EXPECT_TRUE(rig.recorder.DeviceReady());
   }
 }

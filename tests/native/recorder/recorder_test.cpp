@@ -1,5 +1,7 @@
+#include "core/recorder/coordinator.h"
 #include "core/recorder/recorder.h"
 #include "enum_names.h"
+#include "recorder/fake_take_view.h"
 #include "take/fake_take_files.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +231,7 @@ public:
   bool properties = true;
   bool timer = false;
   bool opaque = false;
+  int shown = 0; // states drawn
   int barWidth = 0;
   int barHeight = 0;
   std::map<DisplayLabel, std::string> labels{
@@ -250,41 +253,43 @@ public:
     recorder->SetLastSavePath(stored.path);
     recorder->ShowRecordSettings();
   }
-  void SetActionCaption(std::string_view text) override {
-    caption = text;
-    log_.push_back("lbaction " + caption);
-  }
-  void SetActionTextColour(Rgb colour) override {
-    textColour = colour;
-    log_.push_back("lbaction colour " + ColourName(colour));
-  }
-  void SetActionBackground(Rgb colour) override {
-    background = colour;
-    log_.push_back("lbaction background " + ColourName(colour));
-  }
-  void SetBarEnabled(BarButtons buttons) override {
-    bar->SetEnabled(buttons);
-    log_.push_back(SetName(buttons));
+  // Notes each part that changed, in a fixed order.
+  void ShowState(const RecorderLook &look) override {
+    ++shown;
+    if (bar->Enabled() != look.bar) {
+      bar->SetEnabled(look.bar);
+      log_.push_back(SetName(look.bar));
+    }
+    if (save != look.save) {
+      save = look.save;
+      log_.push_back(save ? "btnsave on" : "btnsave off");
+    }
+    if (properties != look.properties) {
+      properties = look.properties;
+      log_.push_back(properties ? "btnprop on" : "btnprop off");
+    }
+    if (timer != look.ticking) {
+      timer = look.ticking;
+      log_.push_back(timer ? "tmEQ on" : "tmEQ off");
+    }
+    if (background != look.background) {
+      background = look.background;
+      log_.push_back("lbaction background " + ColourName(background));
+    }
+    if (textColour != look.textColour) {
+      textColour = look.textColour;
+      log_.push_back("lbaction colour " + ColourName(textColour));
+    }
+    if (caption != look.caption) {
+      caption = look.caption;
+      log_.push_back("lbaction " + caption);
+    }
   }
   void SetBarSize(int width, int height) override {
     barWidth = width;
     barHeight = height;
     log_.push_back("bar size " + std::to_string(width) + "x" + std::to_string(height));
   }
-  void SetSaveEnabled(bool enabled) override {
-    save = enabled;
-    log_.push_back(enabled ? "btnsave on" : "btnsave off");
-  }
-  bool SaveEnabled() const override { return save; }
-  void SetPropertiesEnabled(bool enabled) override {
-    properties = enabled;
-    log_.push_back(enabled ? "btnprop on" : "btnprop off");
-  }
-  void SetDisplayTicking(bool enabled) override {
-    timer = enabled;
-    log_.push_back(enabled ? "tmEQ on" : "tmEQ off");
-  }
-  bool DisplayTicking() const override { return timer; }
   void SetLabel(DisplayLabel label, std::string_view text) override {
     labels[label] = text;
     log_.push_back(LabelName(label) + " " + std::string(text));
@@ -297,6 +302,7 @@ public:
   void ShowProblem(std::string_view problemCaption, std::string_view) override {
     log_.push_back("problem " + std::string(problemCaption));
   }
+  void ReportFailure(std::string_view text) override { log_.push_back("report " + std::string(text)); }
 
   static std::string LabelName(DisplayLabel label) {
     return NameOf(label, {{DisplayLabel::ElapsedSeconds, "lblss"},
@@ -404,10 +410,11 @@ struct Rig {
   FakeWindow window{log};
   FakeCanvas canvas{log};
   take::FakeTakeFiles files{take::FileState::Missing, &log};
-  take::TakeOwner owner{files};
   FakeNotice notice{log};
-  Recorder recorder{device, window, canvas, owner, notice};
-  MediaPlayerBar bar{device, recorder};
+  FakeTakeView view{&log};
+  Coordinator coordinator{device, window, canvas, notice, files, view};
+  Recorder &recorder = coordinator.GetRecorder();
+  MediaPlayerBar bar{device, coordinator};
 
   explicit Rig(const StoredSettings &stored = {}) {
     RandomSeed = 0; // a fresh program
@@ -417,7 +424,7 @@ struct Rig {
   }
 
   void Show() {
-    recorder.StartUp();
+    coordinator.StartUp();
     log.clear();
     canvas.Clear();
   }
@@ -437,12 +444,18 @@ struct Rig {
     Click(BarButton::Stop);
     Pump();
   }
+  // Saves the take from the toolbar, under a name chosen in the dialog.
+  void SaveTheTake() {
+    view.names.emplace_back("C:\\Music\\take.wav");
+    coordinator.SaveFromToolbar();
+    ASSERT_EQ(recorder.State().take, TakeStanding::Saved);
+  }
   // Delivers the waiting notifications, as the message loop does after a handler.
   void Pump() {
     while (!queue.empty()) {
       const Posted next = queue.front();
       queue.pop_front();
-      recorder.CommandEnded(next.outcome, next.deviceId);
+      coordinator.CommandEnded(next.outcome, next.deviceId);
     }
   }
   std::vector<NotifyOutcome> Queued() const {
@@ -519,16 +532,22 @@ Log Concat(std::initializer_list<Log> parts) {
   return all;
 }
 
-const Log kStopRecorder{
-    "btnprop on",       "tmEQ off",        "device Notify false",       "device Stop",
-    "device Rewind",    "bar Play Record", "lbaction background black", "lbaction colour red",
-    "lbaction STOPPED", "imeq refresh"};
+// Every stop: first the device stopped and rewound, then the state drawn, and
+// the bars blanked last.
+const Log kStopDevice{"device Notify false", "device Stop", "device Rewind"};
 // The same, where Stop ends a run that owes a notification: it is posted then.
-Log StopRecorderPosting(const std::string &outcome) {
-  Log steps = kStopRecorder;
+Log StopDevicePosting(const std::string &outcome) {
+  Log steps = kStopDevice;
   steps.insert(std::find(steps.begin(), steps.end(), "device Stop") + 1, "device posts " + outcome);
   return steps;
 }
+// A recording stopped, as drawn: the take offered to play and to save.
+const Log kDrawnAfterRecording{
+    "bar Play Record",           "btnsave on",          "btnprop on",      "tmEQ off",
+    "lbaction background black", "lbaction colour red", "lbaction STOPPED"};
+// A playback stopped: the save button stays as it was.
+const Log kDrawnAfterPlaying{"bar Play Record", "btnprop on", "tmEQ off", "lbaction colour red",
+                             "lbaction STOPPED"};
 
 // ---------------------------------------------------------------- show step
 
@@ -537,10 +556,13 @@ TEST(StartUp, LoadsPreparesAndSetsTheDisplayUp) {
   rig.window.stored.quality = 7;
   rig.window.stored.minutes = 3;
   rig.window.stored.seconds = 5;
-  rig.recorder.StartUp();
-  const Log expected{"LoadSettings",   "lblmsec 05",          "lblmmin 03",     "lblstereo Mono",
-                     "lblquality Low", "device Close",        "template temp7", "device FileName " + kTemp,
-                     "device Open",    "device Notify false", "imeq opaque",    "bar size 277x25"};
+  rig.coordinator.StartUp();
+  const Log expected{"LoadSettings",   "lblmsec 05",          "lblmmin 03",
+                     "lblstereo Mono", "lblquality Low",
+                     "clean", // the take's owner looks at the recording file first
+                     "device Close",   "template temp7",      "device FileName " + kTemp,
+                     "device Open",    "device Notify false", "imeq opaque",
+                     "bar size 277x25"};
   EXPECT_EQ(rig.log, expected);
   EXPECT_TRUE(rig.recorder.DeviceReady());
   EXPECT_FALSE(rig.recorder.Recording());
@@ -559,12 +581,12 @@ TEST(StartUp, LoadsPreparesAndSetsTheDisplayUp) {
 TEST(StartUp, OtherErrorsPassToTheCaller) {
   Rig loadFails;
   loadFails.window.loadFails = true;
-  EXPECT_THROW(loadFails.recorder.StartUp(), ERegistryException);
+  EXPECT_THROW(loadFails.coordinator.StartUp(), ERegistryException);
   EXPECT_FALSE(AnyDeviceCommand(loadFails.log));
 
   Rig templateFails;
   templateFails.files.throws = true;
-  EXPECT_THROW(templateFails.recorder.StartUp(), Error);
+  EXPECT_THROW(templateFails.coordinator.StartUp(), Error);
   EXPECT_FALSE(templateFails.device.IsOpen());
 }
 
@@ -751,11 +773,13 @@ TEST(StateTable, StopEndsARecordingAndEnablesSave) {
   rig.ShowAndRecord();
   rig.log.clear();
   rig.Click(BarButton::Stop);
-  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, StopRecorderPosting("aborted"), {"device Stop"}}));
-  // The stopped recording command notifies; StopRecorder runs once more.
+  EXPECT_EQ(rig.TakeLog(),
+            Concat({StopDevicePosting("aborted"), kDrawnAfterRecording, {"imeq refresh", "device Stop"}}));
+  // The stopped recording command notifies; StopRecorder runs once more, and
+  // the state it draws is the same.
   ASSERT_EQ(rig.Queued(), std::vector<NotifyOutcome>{NotifyOutcome::Aborted});
   rig.Pump();
-  EXPECT_EQ(rig.log, kStopRecorder);
+  EXPECT_EQ(rig.log, Concat({kStopDevice, {"imeq refresh"}}));
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
 }
@@ -770,11 +794,11 @@ TEST(StateTable, RecordingEndedByTheDeviceKeepsWhatItRecorded) {
     EXPECT_EQ(rig.TakeLog(), Log{"device posts failure"}) << recorded; // the bar's StartRecording asked
     rig.Pump();
     // A take with sound is savable; an empty one is not. Both are offered to play.
-    Log expected = kStopRecorder;
-    if (recorded != 0) {
-      expected.push_back("btnsave on");
+    Log drawn = kDrawnAfterRecording;
+    if (recorded == 0) {
+      drawn.erase(std::find(drawn.begin(), drawn.end(), "btnsave on"));
     }
-    expected.push_back("problem Recording stopped");
+    const Log expected = Concat({kStopDevice, drawn, {"imeq refresh", "problem Recording stopped"}});
     EXPECT_EQ(rig.log, expected) << recorded;
     EXPECT_EQ(rig.State(),
               std::string("STOPPED red/black bar Play Record save=") + (recorded == 0 ? "0" : "1") +
@@ -806,12 +830,15 @@ TEST(StateTable, PlayStartsPlaybackAndLeavesSaveAlone) {
     Rig rig;
     rig.Show();
     rig.RecordATake();
-    rig.window.save = !saved;
+    if (saved) {
+      rig.SaveTheTake();
+    }
     rig.log.clear();
     rig.Click(BarButton::Play);
-    const Log expected{"btnprop off", "lbaction colour white", "lbaction PLAYING",
-                       "tmEQ on",     "device Notify false",   "bar Stop",
-                       "device Play", "device Notify true",    "device Play"};
+    // Drawn playing before the device starts; the bar's own Play follows.
+    const Log expected{"bar Stop",         "btnprop off",         "tmEQ on",     "lbaction colour white",
+                       "lbaction PLAYING", "device Notify false", "device Play", "device Notify true",
+                       "device Play"};
     EXPECT_EQ(rig.log, expected);
     EXPECT_EQ(rig.State(), std::string("PLAYING white/black bar Stop save=") + (saved ? "0" : "1") +
                                " prop=0 timer=1 Recording=0 DeviceReady=1 TickCount=0 Minutes=0 open=1 "
@@ -830,7 +857,9 @@ TEST(StateTable, PlaybackEndsByStopByItsEndOrAutomatically) {
       Rig rig;
       rig.Show();
       rig.RecordATake();
-      rig.window.save = saveOn;
+      if (!saveOn) {
+        rig.SaveTheTake();
+      }
       rig.Click(BarButton::Play);
       switch (end) {
       case End::StopPressed:
@@ -860,8 +889,9 @@ TEST(StateTable, StopRecorderFromPlayingOrStoppedReachesStopped) {
   playing.RecordATake();
   playing.Click(BarButton::Play);
   playing.log.clear();
-  playing.recorder.StopRecorder();                              // the save button or the close query
-  EXPECT_EQ(playing.TakeLog(), StopRecorderPosting("aborted")); // the bar's Play asked to be told
+  playing.recorder.StopRecorder(); // the save button or the close query
+  // The bar's Play asked to be told.
+  EXPECT_EQ(playing.TakeLog(), Concat({StopDevicePosting("aborted"), kDrawnAfterPlaying, {"imeq refresh"}}));
   playing.Pump();
   EXPECT_EQ(playing.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
                              "DeviceReady=1 TickCount=0 Minutes=0 open=1 running=0 atStart=1");
@@ -889,8 +919,7 @@ TEST(StateTable, StopRecorderBeforeTheDeviceWasEverOpenedSendsNothing) {
   rig.sound.openFails = true;
   rig.Show();
   rig.recorder.StopRecorder();
-  EXPECT_EQ(rig.log, (Log{"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
-                          "lbaction STOPPED", "imeq refresh"}));
+  EXPECT_EQ(rig.log, Log{"imeq refresh"}); // already at rest: nothing to draw anew
   EXPECT_EQ(rig.bar.Enabled(), kInitialButtons);
 }
 
@@ -948,10 +977,8 @@ TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
   } catch (const EMCIDeviceError &error) {
     EXPECT_STREQ(error.what(), "No MCI device open");
   }
-  const Log expected = Concat({{"btnsave off", "btnprop off", "device Close", "template temp4",
-                                "device FileName " + kTemp, "device Open"},
-                               {"btnprop on", "tmEQ off", "lbaction background black", "lbaction colour red",
-                                "lbaction STOPPED", "imeq refresh"}});
+  const Log expected{"device Close", "template temp4", "device FileName " + kTemp, "device Open",
+                     "imeq refresh"};
   EXPECT_EQ(rig.log, expected); // never "RECORDING", no timer, no recording command
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=0 "
                          "TickCount=0 Minutes=0 open=0 running=0 atStart=1");
@@ -977,23 +1004,14 @@ TEST(MendedFaults, OtherErrorPreparingARecordingStopsTheRecorderFirst) {
   rig.Show();
   rig.files.throws = true;
   EXPECT_THROW(rig.Click(BarButton::Record), Error);
-  const Log expected{"btnsave off",
-                     "btnprop off",
-                     "device Close",
-                     "template temp4",
-                     "btnprop on",
-                     "tmEQ off",
-                     "device Notify false",
+  const Log expected{"device Close", "template temp4", "device Notify false",
                      "device Stop", // the device is closed: absorbed
-                     "bar Record",  // the bar still offers what can be done next
-                     "lbaction background black",
-                     "lbaction colour red",
-                     "lbaction STOPPED",
                      "imeq refresh"};
   EXPECT_EQ(rig.log, expected); // and no bar action after the error
   EXPECT_FALSE(rig.recorder.Recording());
   EXPECT_TRUE(rig.window.properties);
   EXPECT_FALSE(rig.window.timer);
+  EXPECT_EQ(rig.bar.Enabled(), kInitialButtons); // the bar still offers what can be done next
 }
 
 // ------------------------------------------------------------- the display
@@ -1169,9 +1187,11 @@ TEST(Display, AutomaticStopAtTheMaximumTime) {
     EXPECT_EQ(rig.window.labels[DisplayLabel::ElapsedSeconds], c.ss) << c.minutes << ":" << c.seconds;
     // Stopped as by Stop, without the bar's own action; no roll-over follows.
     const Log lastTick = rig.TakeLog();
-    const Log stopSteps = Concat({{"tmEQ off", std::string("lblss ") + c.ss, std::string("lblmm ") + c.mm,
-                                   "refresh lblss", "refresh lblmm", "btnsave on"},
-                                  StopRecorderPosting("aborted")});
+    const Log stopSteps = Concat(
+        {{std::string("lblss ") + c.ss, std::string("lblmm ") + c.mm, "refresh lblss", "refresh lblmm"},
+         StopDevicePosting("aborted"),
+         kDrawnAfterRecording,
+         {"imeq refresh"}});
     ASSERT_GE(lastTick.size(), stopSteps.size());
     EXPECT_EQ(Log(lastTick.end() - static_cast<long>(stopSteps.size()), lastTick.end()), stopSteps);
     EXPECT_EQ(rig.recorder.Minutes(), 0);
@@ -1281,13 +1301,13 @@ TEST(Pause, HoldsTheClockAndResumesTheSameTakeUpToTheMaximumRecordedTime) {
                                 "lbaction colour red", "lbaction PAUSED", "imeq refresh"}));
   EXPECT_EQ(rig.State(), "PAUSED red/black bar Stop save=0 prop=0 timer=0 Recording=1 DeviceReady=1 "
                          "TickCount=100 Minutes=0 open=1 running=1 atStart=0");
-  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Paused);
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::Paused);
   EXPECT_TRUE(rig.Queued().empty()) << "pausing ended the recording";
 
   rig.recorder.TogglePause();
   EXPECT_EQ(rig.TakeLog(), (Log{"device Resume", "tmEQ on", "lbaction background red",
                                 "lbaction colour white", "lbaction RECORDING"}));
-  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Recording);
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::Recording);
   EXPECT_EQ(rig.sound.runs.size(), 1u) << "resuming started another run";
   EXPECT_EQ(rig.TicksUntilStopped(1000), 140) << "0:30 is 240 ticks of recording";
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 "
@@ -1300,25 +1320,28 @@ TEST(Pause, StopWhilePausedEndsTheTakeAsAnyStop) {
   rig.recorder.TogglePause();
   rig.log.clear();
   rig.Click(BarButton::Stop);
-  EXPECT_EQ(rig.TakeLog(), Concat({{"btnsave on"}, StopRecorderPosting("aborted"), {"device Stop"}}));
+  // Paused, the status is already in the stopped state's colours, the timer off.
+  EXPECT_EQ(rig.TakeLog(), Concat({StopDevicePosting("aborted"),
+                                   {"bar Play Record", "btnsave on", "btnprop on", "lbaction STOPPED",
+                                    "imeq refresh", "device Stop"}}));
   rig.Pump();
-  EXPECT_FALSE(rig.recorder.Paused());
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::AtRest);
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Play Record save=1 prop=1 timer=0 Recording=0 DeviceReady=1 "
                          "TickCount=0 Minutes=0 open=1 running=0 atStart=1");
   // The next recording starts unpaused.
   rig.Click(BarButton::Record);
-  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Recording);
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::Recording);
 }
 
 TEST(Pause, DoesNothingAtRestOrWhilePlaying) {
   Rig rig;
   rig.Show();
-  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::AtRest);
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::AtRest);
   rig.recorder.TogglePause();
   EXPECT_EQ(rig.TakeLog(), Log{});
   rig.RecordATake();
   rig.Click(BarButton::Play);
-  EXPECT_EQ(rig.recorder.Activity(), RecorderActivity::Playing);
+  EXPECT_EQ(rig.recorder.State().doing, RecorderActivity::Playing);
   const std::string playing = rig.State();
   rig.log.clear();
   rig.recorder.TogglePause();

@@ -12,8 +12,6 @@ namespace {
 
 using FakeFiles = FakeTakeFiles;
 
-constexpr BarButtons kNone{};
-
 struct Row {
   const char *what;
   FileState state;
@@ -23,15 +21,15 @@ struct Row {
   bool saving = false;
 };
 
-TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
+TEST(TakeRules, EachFileStateAndEventDecidesWhatBecomesOfTheFile) {
   using enum FileState;
   using enum TakeEvent;
   const Decision keep{};
-  const Decision fresh{.file = FileAction::WriteTemplate, .bar = kInitialButtons, .saveEnabled = false};
-  const Decision kept{.file = FileAction::Keep, .bar = kIdleButtons, .saveEnabled = true};
-  const Decision gone{.file = FileAction::Delete, .bar = kInitialButtons, .saveEnabled = false};
+  const Decision fresh{.file = FileAction::WriteTemplate};
+  const Decision kept{.file = FileAction::Keep};
+  const Decision gone{.file = FileAction::Delete};
   const Decision refused{.file = FileAction::Refuse};
-  const Decision toldUnreadable{.file = FileAction::TellUnreadable, .bar = kNone, .saveEnabled = false};
+  const Decision toldUnreadable{.file = FileAction::TellUnreadable};
   const Row rows[] = {
       {"start, no file", Missing, false, LookedAt, fresh},
       {"start, template only", TemplateOnly, false, LookedAt, fresh},
@@ -45,13 +43,9 @@ TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
       {"template, Record", TemplateOnly, false, Preparing, {.file = FileAction::WriteTemplate}},
       {"a take, Record", HoldsSound, false, Preparing, {.file = FileAction::WriteTemplate}},
       {"unreadable, Record writes nothing", Unreadable, false, Preparing, keep},
-      {"a take, saved", HoldsSound, false, Saved, {.file = FileAction::Keep, .saveEnabled = false}},
-      {"a take, save failed", HoldsSound, false, SaveFailed, {.file = FileAction::Keep, .saveEnabled = true}},
-      {"close, no file",
-       Missing,
-       false,
-       CloseAgreed,
-       {.file = FileAction::Keep, .bar = kInitialButtons, .saveEnabled = false}},
+      {"a take, saved", HoldsSound, false, Saved, kept},
+      {"a take, save failed", HoldsSound, false, SaveFailed, kept},
+      {"close, no file", Missing, false, CloseAgreed, keep},
       {"close, template only", TemplateOnly, false, CloseAgreed, gone},
       {"close, a take saved or given up", HoldsSound, true, CloseAgreed, gone},
       {"close, a take neither saved nor given up", HoldsSound, false, CloseAgreed, keep},
@@ -64,25 +58,13 @@ TEST(TakeRules, EachFileStateAndEventDecidesTheFileAndTheBar) {
       {"saving, look again", HoldsSound, false, LookedAt, refused, true},
       {"saving, a second save", HoldsSound, false, SaveStarted, refused, true},
       {"saving, No", HoldsSound, false, AnsweredNo, refused, true},
-      {"saving, the save ends",
-       HoldsSound,
-       false,
-       Saved,
-       {.file = FileAction::Keep, .saveEnabled = false},
-       true},
-      {"saving, the save fails",
-       HoldsSound,
-       false,
-       SaveFailed,
-       {.file = FileAction::Keep, .saveEnabled = true},
-       true},
+      {"saving, the save ends", HoldsSound, false, Saved, kept, true},
+      {"saving, the save fails", HoldsSound, false, SaveFailed, kept, true},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.what);
     const Decision got = Decide({row.state, row.settled, row.saving}, row.event);
     EXPECT_EQ(got.file, row.expected.file);
-    EXPECT_EQ(got.bar, row.expected.bar);
-    EXPECT_EQ(got.saveEnabled, row.expected.saveEnabled);
   }
 }
 
@@ -129,7 +111,8 @@ TEST(TakeOwner, ATakeIsReplacedOrDeletedOnlyAfterNoOrASave) {
     if (c.saved) {
       ASSERT_TRUE(owner.BeginSave());
       const SaveResult result = owner.Save("C:\\t.wav");
-      EXPECT_EQ(owner.SaveEnded(result).saveEnabled, false);
+      EXPECT_EQ(owner.SaveEnded(result).file, FileAction::Keep);
+      EXPECT_TRUE(owner.Settled());
     }
     owner.CloseAgreed(c.givenUpAtClose);
     EXPECT_EQ(files.log, c.log);
@@ -175,7 +158,8 @@ TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
   SaveBegunAfterYes(owner);
   const SaveResult result = owner.Save(files.Path());
   EXPECT_EQ(result.outcome, SaveOutcome::OntoItself);
-  EXPECT_EQ(owner.SaveEnded(result).saveEnabled, true);
+  EXPECT_EQ(owner.SaveEnded(result).file, FileAction::Keep);
+  EXPECT_FALSE(owner.Settled()) << "the take is still to save";
   EXPECT_EQ(owner.CloseAgreed(false).file, FileAction::Keep);
   EXPECT_EQ(files.state, FileState::HoldsSound);
 }
