@@ -5,6 +5,7 @@
 #include "core/recorder/coordinator.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ public:
   bool panelFails = false; // making the saving panel raises
   bool saving = false;     // the saving panel shows
   bool watching = false;   // the timer of a held take runs
+  std::function<void()> duringSave;
   std::vector<std::string> ownLog;
   std::vector<std::string> &log;
 
@@ -53,12 +55,15 @@ public:
       log.push_back("saving panel fails");
       throw std::runtime_error("Error creating window");
     }
-    if (show != saving) {
-      log.push_back(show ? "saving panel shown" : "saving panel hidden");
-    }
+    log.push_back(show ? "saving panel shown" : "window put back");
     saving = show;
   }
-  take::SaveResult RunSave(const std::function<take::SaveResult()> &save) override { return save(); }
+  take::SaveResult RunSave(const std::function<take::SaveResult()> &save) override {
+    if (duringSave) {
+      duringSave(); // the window goes on answering while the take is copied
+    }
+    return save();
+  }
   void ReportSave(std::string_view caption, std::string_view, bool) override {
     log.push_back("result " + std::string(caption));
   }

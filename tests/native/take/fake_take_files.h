@@ -49,13 +49,14 @@ public:
   bool IsRecordingFile(const std::string &target) override { return target == Path(); }
   SaveResult SaveTo(const std::string &target) override {
     log.push_back("save " + target);
-    return {};
+    return saveResult;
   }
 
   FileState state;
   bool writable = true;          // false: a template write fails, as on a full disk
   bool throws = false;           // true: it raises instead
   std::function<void()> written; // after each template written
+  SaveResult saveResult;         // what every save comes to
   std::vector<std::string> ownLog;
   std::vector<std::string> &log;
 };

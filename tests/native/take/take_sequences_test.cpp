@@ -4,9 +4,11 @@
 // explicit No, a Record or a save that completed; a file that cannot be read
 // is never written; while a save runs nothing else touches the file.
 #include "core/take/take_owner.h"
+#include "recorder/coordinator_rig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -240,3 +242,198 @@ TEST(TakeSequences, NoSequenceOfSixEventsLosesATakeOrWritesAFileThatCannotBeRead
 
 } // namespace
 } // namespace tarvello::take
+
+// ---- The user's commands, through the main window's model ----
+
+namespace tarvello {
+namespace {
+
+using rig::Rig;
+
+enum class Command { Record, Stop, Play, Pause, Save, SaveFails, CloseNo, CloseYes, CloseEsc, DeviceEnds };
+constexpr std::array kCommands{Command::Record,   Command::Stop,      Command::Play,    Command::Pause,
+                               Command::Save,     Command::SaveFails, Command::CloseNo, Command::CloseYes,
+                               Command::CloseEsc, Command::DeviceEnds};
+constexpr const char *kCommandNames[] = {"Record",    "Stop",     "Play",      "Pause",     "Save",
+                                         "SaveFails", "Close-No", "Close-Yes", "Close-Esc", "DeviceEnds"};
+
+// What the user has been promised, kept from what the sound system and the
+// files did, not from what the model says.
+struct Promise {
+  bool unsaved = false; // a take with sound is in the file, neither saved nor given up
+  bool closed = false;
+};
+
+bool RecordingNow(const Rig &rig) { return rig.sound.live && rig.sound.capturing; }
+
+// A press as the user makes it: with the mouse, so that a disabled button does nothing.
+void Press(Rig &rig, BarButton button) {
+  rig.bar.MouseDown(button);
+  rig.bar.MouseUp(button);
+}
+
+// Closing as the user answers "Save file" (Yes saves under a name given).
+void Close(Rig &rig, Promise &promise, QuestionAnswer answer, std::vector<std::string> &broken) {
+  const bool wasRecording = RecordingNow(rig);
+  const std::size_t before = rig.log.size();
+  rig.view.answers = {answer};
+  rig.view.names = {"C:\\Music\\take.wav"};
+  rig.files.saveResult = {};
+  if (!rig.coordinator.CloseQuery()) {
+    return;
+  }
+  promise.closed = true;
+  if (std::find(rig.log.begin() + static_cast<long>(before), rig.log.end(), "result File saved") !=
+      rig.log.end()) {
+    promise.unsaved = false;
+  }
+  if (wasRecording) {
+    broken.emplace_back("closed while recording");
+  }
+  if (promise.unsaved && answer != QuestionAnswer::No) {
+    broken.emplace_back("closed with a take neither saved nor given up");
+  }
+}
+
+void RunCommand(Rig &rig, Promise &promise, Command command, std::vector<std::string> &broken) {
+  const bool wasRecording = RecordingNow(rig);
+  const RecorderLook look = rig.window.look;
+  const auto save = [&](take::SaveOutcome outcome) {
+    if (!CanRun(look, ToolbarCommand::Save)) {
+      return; // its button and its keys do nothing
+    }
+    rig.view.names = {"C:\\Music\\take.wav"};
+    rig.files.saveResult = {.outcome = outcome};
+    rig.coordinator.SaveFromToolbar();
+    if (outcome == take::SaveOutcome::Saved) {
+      promise.unsaved = false;
+    }
+  };
+  switch (command) {
+  case Command::Record:
+    Press(rig, BarButton::Record);
+    break;
+  case Command::Stop:
+    Press(rig, BarButton::Stop);
+    break;
+  case Command::Play:
+    Press(rig, BarButton::Play);
+    break;
+  case Command::Pause:
+    if (look.pause) {
+      rig.coordinator.TogglePause();
+    }
+    break;
+  case Command::Save:
+    save(take::SaveOutcome::Saved);
+    break;
+  case Command::SaveFails:
+    save(take::SaveOutcome::TargetFailed);
+    break;
+  case Command::CloseNo:
+    Close(rig, promise, QuestionAnswer::No, broken);
+    break;
+  case Command::CloseYes:
+    Close(rig, promise, QuestionAnswer::Yes, broken);
+    break;
+  case Command::CloseEsc:
+    Close(rig, promise, QuestionAnswer::None, broken);
+    break;
+  case Command::DeviceEnds:
+    rig.EndsByItself();
+    break;
+  }
+  rig.Pump(); // the message loop hands over what the device posted
+  const bool recording = RecordingNow(rig);
+  if (!wasRecording && recording) {
+    promise.unsaved = false; // recorded over: the user's own choice
+  } else if (wasRecording && !recording) {
+    promise.unsaved = rig.sound.fileSound > 0;
+  }
+}
+
+// The rules the window keeps, whatever came before.
+void Check(const Rig &rig, const Promise &promise, std::vector<std::string> &broken) {
+  if (promise.closed) {
+    return;
+  }
+  const RecorderLook &look = rig.window.look;
+  const auto rule = [&broken](bool kept, const char *what) {
+    if (!kept) {
+      broken.emplace_back(what);
+    }
+  };
+  const bool paused = rig.device.Paused();
+  const bool recording = RecordingNow(rig);
+  const bool playing = rig.sound.live && !rig.sound.capturing;
+  rule(look == Draw(rig.recorder().State()), "the window does not show the recorder's state");
+  rule(look.save == (promise.unsaved && !recording),
+       "the save button does not show whether a take is to save");
+  rule((look.bar == kBusyButtons) == rig.sound.live, "Stop alone is offered exactly while a run goes");
+  rule((look.caption == "RECORDING") == (recording && !paused), "\"RECORDING\" shows while not recording");
+  rule((look.caption == "PAUSED") == (recording && paused), "\"PAUSED\" does not match a paused recording");
+  rule((look.caption == "PLAYING") == playing, "\"PLAYING\" does not match the playback");
+  rule(look.ticking == (rig.sound.live && !paused), "the display ticks while nothing runs, or stands still");
+  rule(look.pause == recording, "pause is offered outside a recording");
+  rule(look.properties == !rig.sound.live, "the properties are offered during a run");
+}
+
+struct CommandWalk {
+  bool leftover = false; // a take an earlier run left, kept at start
+  std::vector<Command> sequence;
+  std::string firstBroken;
+  std::size_t walked = 0;
+
+  void From(int stepsLeft) {
+    if (stepsLeft == 0 || !firstBroken.empty()) {
+      return;
+    }
+    for (const Command command : kCommands) {
+      sequence.push_back(command);
+      if (!Replay()) {
+        From(stepsLeft - 1);
+      }
+      sequence.pop_back();
+    }
+  }
+
+  // Runs the sequence on a fresh window; true when it ended (closed, or a rule broken).
+  bool Replay() {
+    ++walked;
+    Rig rig(leftover ? take::FileState::HoldsSound : take::FileState::Missing, leftover ? 44100 : 0);
+    rig.view.answers = {QuestionAnswer::None};
+    rig.coordinator.StartUp();
+    Promise promise{.unsaved = leftover};
+    std::vector<std::string> broken;
+    Check(rig, promise, broken);
+    for (const Command command : sequence) {
+      RunCommand(rig, promise, command, broken);
+      Check(rig, promise, broken);
+      if (!broken.empty() || promise.closed) {
+        break;
+      }
+    }
+    if (!broken.empty() && firstBroken.empty()) {
+      firstBroken = broken.front() + " after:";
+      for (const Command c : sequence) {
+        firstBroken += std::string(" ") + kCommandNames[static_cast<int>(c)];
+      }
+    }
+    return !broken.empty() || promise.closed;
+  }
+};
+
+TEST(CommandSequences, EverySequenceOfFourCommandsKeepsTheWindowsRules) {
+  for (const bool leftover : {false, true}) {
+    CommandWalk walk{.leftover = leftover};
+    walk.From(4);
+    EXPECT_EQ(walk.firstBroken, "") << (leftover ? "with a take kept from an earlier run"
+                                                 : "from a fresh start");
+    if (walk.firstBroken.empty()) {
+      EXPECT_GT(walk.walked, 1000u) << "the walk went nowhere";
+    }
+  }
+}
+
+} // namespace
+} // namespace tarvello
