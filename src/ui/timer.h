@@ -17,7 +17,6 @@ public:
 
   void SetInterval(UINT milliseconds) { interval_ = milliseconds; }
   void SetEnabled(bool enabled);
-  [[nodiscard]] bool Enabled() const { return enabled_; }
   std::function<void()> OnTimer;
 
 private:

@@ -64,30 +64,37 @@ RecorderState Next(RecorderState state, RecorderEvent event) {
   return state;
 }
 
-RecorderLook Draw(RecorderState state) {
-  RecorderLook look;
-  switch (state.doing) {
-  case Doing::AtRest:
-    look.caption = "STOPPED";
-    look.textColour = kRed;
-    look.background = kBlack;
-    break;
+namespace {
+
+struct Status {
+  std::string_view caption;
+  Rgb textColour;
+  Rgb background;
+};
+
+// The status label: paused reads in the stopped state's colours.
+Status StatusOf(Doing doing) {
+  switch (doing) {
   case Doing::Recording:
-    look.caption = "RECORDING";
-    look.textColour = kWhite;
-    look.background = kRed;
-    break;
+    return {"RECORDING", kWhite, kRed};
   case Doing::Paused:
-    look.caption = "PAUSED";
-    look.textColour = kRed;
-    look.background = kBlack;
-    break;
+    return {"PAUSED", kRed, kBlack};
   case Doing::Playing:
-    look.caption = "PLAYING";
-    look.textColour = kWhite;
-    look.background = kBlack;
+    return {"PLAYING", kWhite, kBlack};
+  case Doing::AtRest:
     break;
   }
+  return {"STOPPED", kRed, kBlack};
+}
+
+} // namespace
+
+RecorderLook Draw(RecorderState state) {
+  RecorderLook look;
+  const Status status = StatusOf(state.doing);
+  look.caption = status.caption;
+  look.textColour = status.textColour;
+  look.background = status.background;
   if (state.doing != Doing::AtRest) {
     look.bar = kBusyButtons;
   } else if (state.take != Take::Held) {

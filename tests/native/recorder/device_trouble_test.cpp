@@ -7,6 +7,7 @@
 #include "core/wave/device_engine.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/wave_file.h"
+#include "recorder/coordinator_rig.h"
 #include "recorder/fake_take_view.h"
 #include "take/fake_take_files.h"
 
@@ -24,6 +25,9 @@
 namespace tarvello {
 namespace {
 
+using rig::NoCanvas;
+using rig::NoNotice;
+using rig::Posted;
 using wave::RunEnded;
 using wave::WaveLayout;
 
@@ -128,15 +132,6 @@ public:
   std::vector<std::string> failures; // the standard error report
 };
 
-class NoCanvas final : public BarCanvas {
-public:
-  void SetPenColour(Rgb) override {}
-  void SetPenWidth(int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Refresh() override {}
-};
-
 // The take's owner over an in-memory file: a template written replaces the take.
 struct Take {
   explicit Take(Sound &sound) {
@@ -147,21 +142,6 @@ struct Take {
                                  [](const std::string &line) { return line.starts_with("template"); });
   }
   take::FakeTakeFiles files;
-};
-
-class NoNotice final : public NoticeDialog {
-public:
-  void SetWarning(std::string_view) override {}
-  void SetQuestion(std::string_view) override {}
-  void SetCaption(std::string_view) override {}
-  void SetDoNotShowAgain(bool) override {}
-  [[nodiscard]] bool DoNotShowAgain() const override { return false; }
-  ModalResult ShowModal() override { return ModalResult::Yes; }
-};
-
-struct Posted {
-  NotifyOutcome outcome;
-  unsigned deviceId;
 };
 
 // The recorder wired as in the main window: notifications wait in a queue until
