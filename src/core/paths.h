@@ -49,6 +49,10 @@ std::string_view TrimBlanks(std::string_view text);
 // backslash where one falls within the end, so that the last folders show whole.
 std::string ShortenedInTheMiddle(std::string_view path, std::size_t maxCharacters);
 
+// Captions and messages of a message box longer than this many characters are
+// cut, not refused: a text meant to show whole stays within it.
+inline constexpr std::size_t kBoxTextLimit = 256;
+
 // `before` + `path` + `after` in at most `maxCharacters` characters: the path
 // is shortened in the middle, so that what comes after it (the cause of a
 // failure) is never cut.

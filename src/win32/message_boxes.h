@@ -1,12 +1,13 @@
 #pragma once
 // The standard message boxes and the shell's "open".
 
+#include "core/paths.h"
+
 #include <string>
 
 namespace tarvello::win32 {
 
-// Captions and messages longer than this many characters are cut, not refused.
-inline constexpr std::size_t kBoxTextLimit = 256;
+// Captions and messages longer than kBoxTextLimit characters are cut, not refused.
 
 // A warning box with an OK button; "Warning" when the caption is empty.
 void WarningBox(const std::string &caption, const std::string &message);

@@ -19,8 +19,6 @@ constexpr int kColumnStep = 10;
 constexpr int kBottomRow = 45;
 constexpr int kBarPenWidth = 5;
 constexpr int kTicksPerSecond = 8;
-// The most text a message box shows whole.
-constexpr std::size_t kBoxTextLimit = 256;
 
 std::int32_t Incremented(std::int32_t value) {
   if (value == std::numeric_limits<std::int32_t>::max()) {
