@@ -131,6 +131,15 @@ struct Posted {
   unsigned deviceId;
 };
 
+// Hands the waiting notifications over, as the message loop does after a handler.
+inline void Deliver(std::deque<Posted> &queue, Coordinator &coordinator) {
+  while (!queue.empty()) {
+    const Posted next = queue.front();
+    queue.pop_front();
+    coordinator.CommandEnded(next.outcome, next.deviceId);
+  }
+}
+
 struct Rig {
   explicit Rig(take::FileState file = take::FileState::Missing, std::uint32_t fileSound = 0)
       : files(file, &log) {
@@ -143,13 +152,7 @@ struct Rig {
 
   // What the user does, as the window passes it on.
   void Click(BarButton button) { bar.Press(button); }
-  void Pump() {
-    while (!queue.empty()) {
-      const Posted next = queue.front();
-      queue.pop_front();
-      coordinator.CommandEnded(next.outcome, next.deviceId);
-    }
-  }
+  void Pump() { Deliver(queue, coordinator); }
   // Recorded and stopped: a take not yet saved.
   void RecordATake() {
     Click(BarButton::Record);

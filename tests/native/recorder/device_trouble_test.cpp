@@ -153,13 +153,7 @@ public:
     coordinator.StartUp();
   }
   void Click(BarButton button) { bar.Press(button); }
-  void Pump() {
-    while (!queue.empty()) {
-      const Posted next = queue.front();
-      queue.pop_front();
-      coordinator.CommandEnded(next.outcome, next.deviceId);
-    }
-  }
+  void Pump() { rig::Deliver(queue, coordinator); }
   // Records `bytes`; the run goes on.
   void Record(std::uint32_t bytes) {
     Click(BarButton::Record);
