@@ -3,6 +3,7 @@
 # (packaging/CMakeLists.txt) with
 #   -DEXE=<Tarvello.exe> -DICON=<tarvello.ico> -DOUT=<folder> -DPROJECT_VERSION=<x.y.z.w>
 #   -DSOURCE=<this folder> -DMAKENSIS=<makensis> -DWIXL=<wixl> -DZIP=<zip>
+#   -DFLAC_LICENSE=<libFLAC's COPYING.Xiph> -DFLAC_VERSION=<its Debian version>
 #   [-DPACKAGES=setup;msi;zip]   (which of them; all three by default)
 # When the environment names a certificate (TARVELLO_SIGN_PFX, with its
 # password in TARVELLO_SIGN_PASSWORD), the program, the installer, its
@@ -21,6 +22,7 @@ endif()
 set(TARVELLO_UPGRADE_CODE ECCC7FE2-A23C-4328-9122-2027C9F78AB8)
 set(TARVELLO_PROGRAM_COMPONENT 8E1D77E8-DBFD-47BA-848F-5A744D7F25F8)
 set(TARVELLO_SHORTCUT_COMPONENT 2B5A8CE7-9930-4826-8A87-7C6B1B44FD22)
+set(TARVELLO_FLAC_LICENSE_COMPONENT 5F0C1B4E-7A2D-4E8B-9C31-6D2A8E4F7B10)
 string(UUID TARVELLO_PRODUCT_CODE NAMESPACE ${TARVELLO_UPGRADE_CODE} NAME "Tarvello ${PROJECT_VERSION}" TYPE SHA1
        UPPER)
 
@@ -58,6 +60,14 @@ file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
 file(COPY ${EXE} DESTINATION ${stage})
 file(COPY ${ICON} DESTINATION ${stage})
+# libFLAC's licence, which its binary form must carry, as a text file of Windows lines.
+set(flac_license_name "libFLAC license.txt")
+file(READ ${FLAC_LICENSE} FLAC_LICENSE_TEXT)
+string(REPLACE "\r\n" "\n" FLAC_LICENSE_TEXT "${FLAC_LICENSE_TEXT}")
+string(STRIP "${FLAC_LICENSE_TEXT}" FLAC_LICENSE_TEXT)
+string(REPLACE "\n" "\r\n" flac_license_lines "libFLAC ${FLAC_VERSION}, the reference FLAC encoder, is part of Tarvello.exe.\n\n${FLAC_LICENSE_TEXT}\n")
+file(WRITE "${stage}/${flac_license_name}" "${flac_license_lines}")
+set(TARVELLO_FLAC_LICENSE_FILE "${stage}/${flac_license_name}")
 get_filename_component(exe_name ${EXE} NAME)
 get_filename_component(icon_name ${ICON} NAME)
 set(TARVELLO_EXE ${stage}/${exe_name})
@@ -79,6 +89,7 @@ if(msi IN_LIST PACKAGES)
   # wixl takes the files by names relative to the folder it runs in.
   set(TARVELLO_EXE ${exe_name})
   set(TARVELLO_ICON ${icon_name})
+  set(TARVELLO_FLAC_LICENSE_FILE ${flac_license_name})
   configure_file(${SOURCE}/tarvello.wxs.in ${stage}/tarvello.wxs @ONLY)
   set(msi_file ${OUT}/Tarvello-${PROJECT_VERSION}.msi)
   run_tool(wixl COMMAND ${WIXL} -a x64 -o ${msi_file} tarvello.wxs WORKING_DIRECTORY ${stage})

@@ -13,7 +13,28 @@ packages=(
   clang-format nsis zip
   clang libclang-rt-14-dev clang-tidy cppcheck
   wixl osslsigncode openssl zlib1g-dev unzip
+  libflac-dev flac espeak-ng dpkg-dev
 )
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# The Windows build makes libFLAC from Debian's source package (apt-get source
+# flac, scripts/build_flac.sh), which needs the source entries of bookworm.
+sources=/etc/apt/sources.list.d/tarvello-deb-src.sources
+updated=false
+if [ ! -f "$sources" ]; then
+  $sudo tee "$sources" >/dev/null <<'ENTRIES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+ENTRIES
+  $sudo apt-get update -q
+  updated=true
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,8 +44,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
+$updated || $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,5 +1,7 @@
 #include "core/save_names.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 std::size_t Utf16Length(std::string_view text) {
@@ -42,6 +44,19 @@ bool TypedNameFits(std::string_view currentFolder, std::string_view typed, std::
   }
   // The extension is counted even when the name has one: the check errs on the safe side.
   return built + Utf16Length(extension) + 1 <= kDialogPathLimit;
+}
+
+std::string NameForType(std::string_view lastName, std::string_view lastExtension,
+                        std::string_view extension) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const bool endsInLast = !lastExtension.empty() && lastName.size() > lastExtension.size() &&
+                          std::equal(lastExtension.begin(), lastExtension.end(),
+                                     lastName.end() - static_cast<std::ptrdiff_t>(lastExtension.size()),
+                                     [&](char a, char b) { return lower(a) == lower(b); });
+  if (!endsInLast) {
+    return std::string(lastName);
+  }
+  return std::string(lastName.substr(0, lastName.size() - lastExtension.size())) + std::string(extension);
 }
 
 } // namespace tarvello

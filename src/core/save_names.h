@@ -4,6 +4,7 @@
 // fails badly (Wine's dialog overruns it) on anything longer.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tarvello {
@@ -21,5 +22,12 @@ bool InitialFolderFits(std::string_view folder);
 // the buffer once made absolute and given `extension` (with its dot, ".wav"). Nothing
 // typed always fits: the dialog then does nothing.
 bool TypedNameFits(std::string_view currentFolder, std::string_view typed, std::string_view extension);
+
+// The name the dialog offers for a file type: the name it gave last, which it
+// gave for the type whose extension is `lastExtension`, ending in `extension`
+// instead when it ended in that (any letter case; both with their dot). Any
+// other name is offered as it is.
+std::string NameForType(std::string_view lastName, std::string_view lastExtension,
+                        std::string_view extension);
 
 } // namespace tarvello

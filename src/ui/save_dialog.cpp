@@ -41,17 +41,19 @@ std::wstring Expanded(const std::wstring &path) {
 
 } // namespace
 
-bool SaveDialog::Execute(HWND owner) {
+bool SaveDialog::Execute(HWND owner, const FileType &type) {
   win32::KeepOleOnWindowThread();
   std::vector<wchar_t> name(32768, L'\0');
-  const std::wstring current = win32::Widen(fileName_);
+  const std::wstring current =
+      win32::Widen(NameForType(fileName_, "." + lastExtension_, "." + type.defaultExtension));
   current.copy(name.data(), std::min(current.size(), name.size() - 1));
 
-  std::wstring filter = win32::Widen(options_.filterName);
+  std::wstring filter = win32::Widen(type.filterName);
   filter += L'\0';
-  filter += win32::Widen(options_.filterPattern);
+  filter += win32::Widen(type.filterPattern);
   filter += L'\0';
-  const std::wstring extension = win32::Widen(options_.defaultExtension);
+  extension_ = type.defaultExtension;
+  const std::wstring extension = win32::Widen(type.defaultExtension);
   std::wstring initialDir = win32::Widen(initialDir_);
   if (!InitialFolderFits(win32::Narrow(Expanded(initialDir)))) {
     initialDir.clear();
@@ -77,6 +79,7 @@ bool SaveDialog::Execute(HWND owner) {
     return false;
   }
   fileName_ = win32::Narrow(name.data());
+  lastExtension_ = type.defaultExtension;
   return true;
 }
 
@@ -107,7 +110,7 @@ LRESULT CALLBACK SaveDialog::Guard(HWND dialog, UINT message, WPARAM wParam, LPA
 bool SaveDialog::ConfirmedNameFits(HWND dialog) const {
   const std::string folder = win32::Narrow(Query(dialog, CDM_GETFOLDERPATH));
   const std::string typed = win32::Narrow(Query(dialog, CDM_GETSPEC));
-  if (TypedNameFits(folder, typed, "." + options_.defaultExtension)) {
+  if (TypedNameFits(folder, typed, "." + extension_)) {
     return true;
   }
   MessageBoxW(dialog, win32::Widen(options_.tooLongMessage).c_str(),

@@ -2,6 +2,7 @@
 
 #include "core/diag_log.h"
 #include "core/errors.h"
+#include "core/flac/flac_encoder.h"
 #include "core/paths.h"
 #include "core/take/unfinished_saves.h"
 #include "core/wave/wave_file.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarvello::win32 {
@@ -32,6 +34,8 @@ using take::SaveOutcome;
 using take::SaveResult;
 
 constexpr DWORD kCopyChunk = 1024 * 1024;
+// The encoder hands over a few kilobytes at a time: they go to disk in pieces of this.
+constexpr std::size_t kFlacWriteChunk = std::size_t{256} * 1024;
 
 FileResult Failed(std::string doing, DWORD code) {
   return {.outcome = take::StepOutcome::Failed,
@@ -176,6 +180,165 @@ private:
   bool placed_ = false;
 };
 
+// Why writing the temporary file stopped: on the take's side or the target's.
+struct WriteFailure {
+  bool source = false;
+  DWORD code = ERROR_SUCCESS;
+  std::string doing; // for a failure on the target's side
+};
+
+constexpr char kWritingTemporary[] = "Saving the take: writing the temporary file";
+
+// The two files of a save: the take read, the temporary file written.
+struct SaveEnds {
+  HANDLE source = nullptr;
+  HANDLE out = nullptr;
+};
+
+// The take's WAVE file: the finished header, then its sound as it is.
+std::optional<WriteFailure> WriteWave(SaveEnds ends, const std::vector<std::uint8_t> &header,
+                                      const wave::WaveLayout &layout, bool padByte) {
+  const auto [source, out] = ends;
+  if (!WriteAll(out, header.data(), static_cast<DWORD>(header.size()))) {
+    return WriteFailure{.code = GetLastError(), .doing = kWritingTemporary};
+  }
+  if (!SeekTo(source, layout.dataOffset)) {
+    return WriteFailure{.source = true, .code = GetLastError()};
+  }
+  std::vector<std::uint8_t> chunk(kCopyChunk);
+  for (std::uint32_t left = layout.dataBytes; left > 0;) {
+    const DWORD count = std::min<std::uint32_t>(left, kCopyChunk);
+    if (!ReadAll(source, chunk.data(), count)) {
+      return WriteFailure{.source = true, .code = GetLastError()};
+    }
+    if (!WriteAll(out, chunk.data(), count)) {
+      return WriteFailure{.code = GetLastError(), .doing = kWritingTemporary};
+    }
+    left -= count;
+  }
+  const std::uint8_t zero = 0;
+  if (padByte && !WriteAll(out, &zero, 1)) {
+    return WriteFailure{.code = GetLastError(), .doing = kWritingTemporary};
+  }
+  return std::nullopt;
+}
+
+// The take's sound as the encoder reads it; the system's code of a failure is kept.
+class TakeInput final : public flac::Input {
+public:
+  explicit TakeInput(HANDLE file) : file_(file) {}
+  bool Read(std::span<std::uint8_t> into) override {
+    if (!ReadAll(file_, into.data(), static_cast<DWORD>(into.size()))) {
+      error = GetLastError();
+      return false;
+    }
+    return true;
+  }
+  DWORD error = ERROR_SUCCESS;
+
+private:
+  HANDLE file_;
+};
+
+// The temporary file as the encoder writes it, in pieces of kFlacWriteChunk.
+class TemporaryOutput final : public flac::Output {
+public:
+  explicit TemporaryOutput(HANDLE file) : file_(file) { pending_.reserve(kFlacWriteChunk); }
+  bool Write(std::span<const std::uint8_t> bytes) override {
+    if (pending_.size() + bytes.size() > kFlacWriteChunk && !Flush()) {
+      return false;
+    }
+    if (bytes.size() >= kFlacWriteChunk) {
+      return Put(bytes.data(), bytes.size());
+    }
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  bool Seek(std::uint64_t offset) override {
+    if (!Flush() || !SeekTo(file_, offset)) {
+      Failed();
+      return false;
+    }
+    return true;
+  }
+  bool Tell(std::uint64_t &offset) override {
+    LARGE_INTEGER at{};
+    if (!SetFilePointerEx(file_, {}, &at, FILE_CURRENT)) {
+      Failed();
+      return false;
+    }
+    offset = static_cast<std::uint64_t>(at.QuadPart) + pending_.size();
+    return true;
+  }
+  // What is still held goes to disk.
+  bool Flush() {
+    const bool written = pending_.empty() || Put(pending_.data(), pending_.size());
+    pending_.clear();
+    return written;
+  }
+  DWORD error = ERROR_SUCCESS;
+
+private:
+  bool Put(const std::uint8_t *bytes, std::size_t count) {
+    if (!WriteAll(file_, bytes, static_cast<DWORD>(count))) {
+      Failed();
+      return false;
+    }
+    return true;
+  }
+  void Failed() {
+    if (error == ERROR_SUCCESS) {
+      error = GetLastError();
+    }
+  }
+
+  HANDLE file_;
+  std::vector<std::uint8_t> pending_;
+};
+
+// The day the take was last written, on the user's clock; today when that cannot be read.
+LocalDateTime TakeDate(HANDLE source) {
+  FILETIME written{};
+  FILETIME local{};
+  SYSTEMTIME time{};
+  if (!GetFileTime(source, nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
+      !FileTimeToSystemTime(&local, &time)) {
+    GetLocalTime(&time);
+  }
+  return {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+}
+
+// The take's sound encoded as FLAC, the encoder named and the take's day noted.
+std::optional<WriteFailure> WriteFlac(SaveEnds ends, const wave::WaveLayout &layout,
+                                      const LocalDateTime &date) {
+  const auto [source, out] = ends;
+  if (!SeekTo(source, layout.dataOffset)) {
+    return WriteFailure{.source = true, .code = GetLastError()};
+  }
+  const wave::PcmFormat &pcm = layout.format;
+  const flac::SoundFormat format{pcm.samplesPerSecond, pcm.channels, pcm.bitsPerSample};
+  TakeInput input(source);
+  TemporaryOutput output(out);
+  const flac::Result encoded =
+      flac::Encode(format, layout.dataBytes / pcm.blockAlign,
+                   flac::CommentFields("Tarvello " TARVELLO_SHORT_VERSION, date), input, output);
+  switch (encoded.outcome) {
+  case flac::Outcome::Done:
+    if (!output.Flush()) {
+      return WriteFailure{.code = output.error, .doing = kWritingTemporary};
+    }
+    return std::nullopt;
+  case flac::Outcome::InputFailed:
+    return WriteFailure{.source = true, .code = input.error};
+  case flac::Outcome::OutputFailed:
+    return WriteFailure{.code = output.error, .doing = kWritingTemporary};
+  case flac::Outcome::EncoderFailed:
+    break;
+  }
+  return WriteFailure{.code = ERROR_INVALID_DATA,
+                      .doing = "Saving the take as FLAC: the encoder stopped (" + encoded.encoderState + ")"};
+}
+
 } // namespace
 
 std::string UnfinishedSavesNote() { return ProgramDataFolder() + "\\Unfinished saves.txt"; }
@@ -306,7 +469,7 @@ bool Win32TakeFiles::IsRecordingFile(const std::string &target) {
   return SameFile(Path(), target);
 }
 
-SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
+SaveResult Win32TakeFiles::SaveTo(const std::string &target, take::SaveFormat format) {
   const std::string path = Path();
   const auto sourceFailed = [&](DWORD code) {
     return SaveResult{.outcome = SaveOutcome::SourceFailed,
@@ -321,6 +484,7 @@ SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
   if (!size) {
     return sourceFailed(GetLastError());
   }
+  const LocalDateTime date = TakeDate(source.Get()); // before the header is finished in place
   auto layout = wave::SoundInFile(ReaderOf(source.Get()), *size);
   if (!layout) {
     // No whole frame of sound: the file as its header has it (an empty take).
@@ -361,26 +525,15 @@ SaveResult Win32TakeFiles::SaveTo(const std::string &target) {
     if (!out) {
       return targetFailed("Saving the take: making a temporary file in the chosen folder", GetLastError());
     }
-    if (!WriteAll(out.Get(), header.data(), static_cast<DWORD>(header.size()))) {
-      return targetFailed("Saving the take: writing the temporary file", GetLastError());
+    const auto failed =
+        format == take::SaveFormat::Flac
+            ? WriteFlac({.source = source.Get(), .out = out.Get()}, *layout, date)
+            : WriteWave({.source = source.Get(), .out = out.Get()}, header, *layout, sizes.padByte);
+    if (failed) {
+      return failed->source ? sourceFailed(failed->code) : targetFailed(failed->doing, failed->code);
     }
-    if (!SeekTo(source.Get(), layout->dataOffset)) {
-      return sourceFailed(GetLastError());
-    }
-    std::vector<std::uint8_t> chunk(kCopyChunk);
-    for (std::uint32_t left = dataBytes; left > 0;) {
-      const DWORD count = std::min<std::uint32_t>(left, kCopyChunk);
-      if (!ReadAll(source.Get(), chunk.data(), count)) {
-        return sourceFailed(GetLastError());
-      }
-      if (!WriteAll(out.Get(), chunk.data(), count)) {
-        return targetFailed("Saving the take: writing the temporary file", GetLastError());
-      }
-      left -= count;
-    }
-    const std::uint8_t zero = 0;
-    if ((sizes.padByte && !WriteAll(out.Get(), &zero, 1)) || !FlushFileBuffers(out.Get())) {
-      return targetFailed("Saving the take: writing the temporary file", GetLastError());
+    if (!FlushFileBuffers(out.Get())) {
+      return targetFailed(kWritingTemporary, GetLastError());
     }
   }
   if (!MoveFileExW(Widen(temporary.Path()).c_str(), Widen(target).c_str(),

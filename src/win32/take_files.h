@@ -2,7 +2,8 @@
 // The recording file on the real file system, for the take's owner: its path
 // resolved once (the program folder or the user's VirtualStore copy), what it
 // holds, the template, the save through a temporary file beside the target,
-// and the deletion. Failures come back as values and are noted in the log.
+// (the take's WAVE file, or its sound encoded as FLAC), and the deletion.
+// Failures come back as values and are noted in the log.
 
 #include "core/take/take_owner.h"
 
@@ -25,7 +26,7 @@ public:
   take::FileResult WriteTemplate(const std::string &resourceName) override;
   take::FileResult Delete() override;
   bool IsRecordingFile(const std::string &target) override;
-  take::SaveResult SaveTo(const std::string &target) override;
+  take::SaveResult SaveTo(const std::string &target, take::SaveFormat format) override;
 
   // The program is being removed: the file goes from the program folder and
   // from the running user's copy of it, whatever it holds.

@@ -68,5 +68,30 @@ TEST(SaveNames, TypedNamesCountInUtf16Units) {
   EXPECT_FALSE(TypedNameFits("C:\\rec", greek + greek + "n", ".wav"));
 }
 
+// A name saved as one type is offered with the other's extension; a name of
+// its own choosing, or with no extension, is offered as it is.
+TEST(SaveNames, TheLastNameIsOfferedWithTheExtensionOfTheTypeAskedFor) {
+  struct Case {
+    const char *last;
+    const char *lastExtension;
+    const char *extension;
+    const char *offered;
+  };
+  const Case cases[] = {
+      {"C:\\takes\\take.wav", ".wav", ".flac", "C:\\takes\\take.flac"},
+      {"C:\\takes\\take.flac", ".flac", ".wav", "C:\\takes\\take.wav"},
+      {"C:\\takes\\TAKE.WAV", ".wav", ".flac", "C:\\takes\\TAKE.flac"},
+      {"C:\\takes\\take.wav", ".wav", ".wav", "C:\\takes\\take.wav"},
+      {"New recording", ".wav", ".flac", "New recording"},
+      {"C:\\takes\\take.mp3", ".wav", ".flac", "C:\\takes\\take.mp3"},
+      {"C:\\takes\\take.wav.txt", ".wav", ".flac", "C:\\takes\\take.wav.txt"},
+      {".wav", ".wav", ".flac", ".wav"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.last);
+    EXPECT_EQ(NameForType(c.last, c.lastExtension, c.extension), c.offered);
+  }
+}
+
 } // namespace
 } // namespace tarvello

@@ -80,12 +80,21 @@ TEST(RecorderCommands, ThePauseKeyAloneIsPauseAndNoToolbarCommand) {
   for (const KeyChord chord :
        {KeyChord{Key::Pause, true, false, false}, // Ctrl+Pause is Break
         KeyChord{Key::Pause, false, true, false}, KeyChord{Key::Pause, false, false, true},
-        KeyChord{Key::S, false, false, false}, KeyChord{Key::Other, false, false, false}}) {
+        KeyChord{Key::S, false, false, false}, KeyChord{Key::Other, false, false, false},
+        KeyChord{Key::S, true, false, false}, KeyChord{Key::S, false, false, true},
+        KeyChord{Key::S, true, true, true}, KeyChord{Key::S, false, true, true}}) {
     SCOPED_TRACE(::testing::Message() << "key " << static_cast<int>(chord.key) << " ctrl " << chord.ctrl
                                       << " alt " << chord.alt << " shift " << chord.shift);
     EXPECT_EQ(RecorderCommandForKey(chord), std::nullopt);
   }
   EXPECT_EQ(CommandForKey({Key::Pause, false, false, false}), std::nullopt);
+}
+
+TEST(RecorderCommands, CtrlShiftSIsSaveAsFlacAndNotSave) {
+  const KeyChord chord{Key::S, true, false, true};
+  EXPECT_EQ(RecorderCommandForKey(chord), RecorderCommand::SaveAsFlac);
+  EXPECT_EQ(CommandForKey(chord), std::nullopt);
+  EXPECT_EQ(kSaveAsFlacText, "Save as FLAC...\tCtrl+Shift+S");
 }
 
 TEST(RecorderCommands, EachActsOnlyWhereItCan) {
@@ -105,6 +114,7 @@ TEST(RecorderCommands, EachActsOnlyWhereItCan) {
     SCOPED_TRACE(static_cast<int>(c.activity));
     EXPECT_EQ(CanAct(RecorderCommand::Pause, c.activity), c.pause);
     EXPECT_EQ(CanAct(RecorderCommand::RecordFrom, c.activity), c.recordFrom);
+    EXPECT_TRUE(CanAct(RecorderCommand::SaveAsFlac, c.activity)) << "Save's button decides";
   }
 }
 

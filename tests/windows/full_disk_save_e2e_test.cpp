@@ -1,6 +1,7 @@
 // Saving onto a disk that fills up during the copy (a small RAM disk mounted by
-// with_small_disk.sh): the save fails as a whole, an existing file keeps its
-// contents, nothing half-written stays, and the take can be saved once there is room.
+// with_small_disk.sh), as a wave file or as FLAC: the save fails as a whole, an
+// existing file keeps its contents, nothing half-written stays, and the take can
+// be saved once there is room.
 #include "support/tarvello.h"
 
 #include "win32/handles.h"
@@ -51,25 +52,31 @@ TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
   }
   const std::string earlier(4000, 'e');
   testing::WriteWholeFile(target + L"take.wav", earlier);
+  testing::WriteWholeFile(target + L"take.flac", earlier);
+  const std::vector<std::wstring> earlierFiles{L"take.flac", L"take.wav"};
 
   Tarvello &app = Start({.folder = L"full-disk-program", .recordNotice = false});
   const std::wstring tempFile = app.RecordingFile();
   app.RecordTake();
   const auto takeBytes = Contents(tempFile).size();
   ASSERT_GT(takeBytes, 20000u);
-  // Room for half the take.
+  // Room for half the take, as a wave file; as FLAC, none: the take is
+  // silence here (no tone plays), which FLAC keeps in a few hundred bytes.
   const std::wstring filler = disk + L"filler";
-  WriteFiller(filler, FreeBytes(target) - takeBytes / 2);
-  ASSERT_LT(FreeBytes(target), takeBytes);
-  const auto freeBefore = FreeBytes(target);
-
   struct Case {
     const wchar_t *typed;
     bool replaces;
+    bool flac;
+    unsigned long long room;
   };
-  for (const Case &c : {Case{L"take", true}, Case{L"new", false}}) {
-    SCOPED_TRACE(win32::Narrow(c.typed));
-    HWND dialog = app.OpenSaveDialog();
+  for (const Case &c : {Case{L"take", true, false, takeBytes / 2}, Case{L"new", false, false, takeBytes / 2},
+                        Case{L"take", true, true, 0}, Case{L"new", false, true, 0}}) {
+    SCOPED_TRACE(win32::Narrow(c.typed) + (c.flac ? " as FLAC" : ""));
+    DeleteFileW(filler.c_str());
+    WriteFiller(filler, FreeBytes(target) - c.room);
+    ASSERT_LT(FreeBytes(target), takeBytes);
+    const auto freeBefore = FreeBytes(target);
+    HWND dialog = c.flac ? app.OpenFlacSaveDialog() : app.OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     testing::SaveDialogEnterName(dialog, target + c.typed);
     if (c.replaces) {
@@ -79,7 +86,8 @@ TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
     }
     app.ConfirmResult(L"File error");
     EXPECT_EQ(Contents(target + L"take.wav"), earlier);
-    EXPECT_EQ(FolderEntries(target), std::vector<std::wstring>{L"take.wav"});
+    EXPECT_EQ(Contents(target + L"take.flac"), earlier);
+    EXPECT_EQ(FolderEntries(target), earlierFiles);
     EXPECT_EQ(FreeBytes(target), freeBefore);
     EXPECT_TRUE(app.SaveEnabled());
   }
@@ -94,7 +102,7 @@ TEST_F(FullDisk, ASaveThatRunsOutOfRoomChangesNothingAndTheTakeStays) {
   testing::AnswerMessageBox(question, IDYES);
   app.ConfirmResult(L"File saved");
   EXPECT_EQ(Contents(target + L"take.wav"), Contents(tempFile));
-  EXPECT_EQ(FolderEntries(target), std::vector<std::wstring>{L"take.wav"});
+  EXPECT_EQ(FolderEntries(target), earlierFiles);
 }
 
 } // namespace

@@ -167,6 +167,8 @@ inline std::vector<InstalledEntry> TarvelloEntries() {
 struct InstalledPlaces {
   std::wstring folder = KnownFolder(FOLDERID_ProgramFiles) + L"\\Tarvello";
   std::wstring exe = folder + L"\\Tarvello.exe";
+  // The licence of libFLAC, which the program carries.
+  std::wstring flacLicense = folder + L"\\libFLAC license.txt";
   std::wstring marker = folder + L"\\Tarvello.qo";
   std::wstring recording = folder + L"\\" + win32::Widen(kTempRecordingName);
   std::wstring shortcut = KnownFolder(FOLDERID_CommonPrograms) + L"\\Tarvello.lnk";
@@ -232,10 +234,20 @@ inline const std::string kOtherProductListAfterRemoval = "[Software]\r\n"
                                                          "FilePath=C:\\Program Files\\Zemrant\\\r\n"
                                                          "LastRun=01/02/2025 10:11:12\r\n";
 
+// The licence of libFLAC beside the installed program, with Windows line ends.
+inline void ExpectFlacLicense(const InstalledPlaces &places) {
+  const std::string text = ReadWholeFile(places.flacLicense);
+  EXPECT_NE(text.find("libFLAC"), std::string::npos) << win32::Narrow(places.flacLicense);
+  EXPECT_NE(text.find("Xiph.Org Foundation\r\n"), std::string::npos)
+      << "not the licence, or not Windows lines";
+  EXPECT_NE(text.find("Redistributions in binary form must reproduce"), std::string::npos);
+}
+
 // After a removal: nothing of Tarvello's but its place in the list's history,
 // and the other product's entries as they were.
 inline void ExpectNothingLeft(const InstalledPlaces &places, const std::string &listAfter) {
   EXPECT_FALSE(Exists(places.exe));
+  EXPECT_FALSE(Exists(places.flacLicense));
   EXPECT_FALSE(Exists(places.marker));
   EXPECT_FALSE(Exists(places.recording));
   EXPECT_FALSE(Exists(places.folder)) << "the program folder is left";

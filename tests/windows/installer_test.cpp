@@ -52,7 +52,7 @@ protected:
 
   void RemoveLeftovers() const {
     for (const std::wstring &file :
-         {places.exe, places.marker, places.recording, uninstaller, places.shortcut}) {
+         {places.exe, places.flacLicense, places.marker, places.recording, uninstaller, places.shortcut}) {
       DeleteFileW(file.c_str());
     }
     RemoveDirectoryW(places.folder.c_str());
@@ -71,6 +71,7 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   // The program as built, the uninstaller, the shortcut and the entry among the installed programs.
   EXPECT_EQ(testing::ReadWholeFile(places.exe), testing::ReadWholeFile(testing::BuiltProgramPath()));
   EXPECT_TRUE(Exists(uninstaller));
+  testing::ExpectFlacLicense(places);
   EXPECT_EQ(testing::IconImages(uninstaller), testing::IconImages(places.exe)) << "the uninstaller's icon";
   EXPECT_TRUE(Exists(places.shortcut)) << win32::Narrow(places.shortcut);
   EXPECT_EQ(UninstallValue(L"DisplayName"), L"Tarvello");
@@ -82,7 +83,8 @@ TEST_F(Installer, InstallsRunsAndUninstallsWithoutATrace) {
   // The size shown is what the installed files take, in KiB.
   const auto entries = testing::TarvelloEntries();
   ASSERT_EQ(entries.size(), 1u);
-  const std::uint64_t installedBytes = testing::FileSize(places.exe) + testing::FileSize(uninstaller);
+  const std::uint64_t installedBytes =
+      testing::FileSize(places.exe) + testing::FileSize(places.flacLicense) + testing::FileSize(uninstaller);
   const auto size = entries.front().Number(L"EstimatedSize");
   ASSERT_TRUE(size.has_value());
   EXPECT_NEAR(static_cast<double>(*size), static_cast<double>(installedBytes) / 1024, 1.0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace tarvello::testing {
@@ -197,6 +198,65 @@ TEST_F(Keyboard, TheSystemMenuListsTheCommandsWithTheirStateAndRunsThem) {
   OpenSystemMenu();
   ASSERT_NO_FATAL_FAILURE(Choose(4));
   ASSERT_NO_FATAL_FAILURE(AnswerNoToSaving());
+}
+
+// "Save as FLAC..." stands below the recorder's items and is greyed exactly
+// while Save is; Ctrl+Shift+S is its key, and does nothing while Save cannot.
+// It opens the save dialog for FLAC files.
+TEST_F(Keyboard, SaveAsFlacFollowsSaveFromTheMenuAndWithCtrlShiftS) {
+  constexpr std::size_t kSaveAsFlacItem = 8;
+  StartIn(L"keyboard-flac");
+  const std::wstring target = MakeTestFolder(L"keyboard-flac-target") + L"take";
+  Press(window, {VK_CONTROL, VK_SHIFT, 'S'});
+  Press(window, {VK_F1});
+  HWND about = OnlyDialog(L"About Tarvello");
+  ASSERT_NO_FATAL_FAILURE(CloseWith(about, VK_RETURN));
+
+  auto items = OpenSystemMenu();
+  ASSERT_GT(items.size(), kSaveAsFlacItem);
+  EXPECT_EQ(items[kSaveAsFlacItem].text, L"Save as FLAC...\tCtrl+Shift+S");
+  EXPECT_NE(items[kSaveAsFlacItem].state & MF_GRAYED, 0u) << "no take yet";
+  ASSERT_NO_FATAL_FAILURE(CloseMenu());
+
+  ASSERT_NO_FATAL_FAILURE(RecordWithBarKeys());
+  EXPECT_NE(OpenSystemMenu()[kSaveAsFlacItem].state & MF_GRAYED, 0u) << "while recording";
+  ASSERT_NO_FATAL_FAILURE(CloseMenu());
+  Press(window, {VK_CONTROL, VK_SHIFT, 'S'});
+  EXPECT_EQ(app().Text("lbaction"), L"RECORDING");
+  ASSERT_NO_FATAL_FAILURE(StopWithBarKeys());
+  EXPECT_EQ(OpenSystemMenu()[kSaveAsFlacItem].state & MF_GRAYED, 0u) << "a take not yet saved";
+  ASSERT_NO_FATAL_FAILURE(CloseMenu());
+
+  Press(window, {VK_CONTROL, VK_SHIFT, 'S'});
+  HWND dialog = OnlyDialog(L"Save As");
+  ASSERT_NE(dialog, nullptr);
+  // The dialog's lists: "Save as type" offers FLAC files alone.
+  std::vector<std::wstring> types;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM found) -> BOOL {
+        if (ClassName(child) == L"ComboBox" && (GetWindowLongW(child, GWL_STYLE) & 0x3) == CBS_DROPDOWNLIST) {
+          for (LRESULT i = 0; i < SendMessageW(child, CB_GETCOUNT, 0, 0); ++i) {
+            std::wstring item(static_cast<std::size_t>(SendMessageW(child, CB_GETLBTEXTLEN, i, 0)) + 1,
+                              L'\0');
+            SendMessageW(child, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+            reinterpret_cast<std::vector<std::wstring> *>(found)->push_back(item.c_str());
+          }
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&types));
+  EXPECT_NE(std::find(types.begin(), types.end(), L"FLAC file (.flac)"), types.end());
+  EXPECT_EQ(std::find(types.begin(), types.end(), L"Wave file (.wav)"), types.end());
+  ASSERT_NO_FATAL_FAILURE(Type(dialog, target));
+  Press(dialog, {VK_RETURN});
+  HWND result = app().Dialog(L"File saved", 2 * kPatience);
+  ASSERT_NE(result, nullptr);
+  ASSERT_NO_FATAL_FAILURE(CloseWith(result, VK_RETURN));
+  EXPECT_EQ(ReadWholeFile(target + L".flac").substr(0, 4), "fLaC");
+  EXPECT_FALSE(app().SaveEnabled());
+  EXPECT_NE(OpenSystemMenu()[kSaveAsFlacItem].state & MF_GRAYED, 0u) << "the take is saved";
+  ASSERT_NO_FATAL_FAILURE(CloseMenu());
 }
 
 } // namespace

@@ -147,6 +147,7 @@ TEST_F(Msi, InstallsRunsAndIsRemovedWithoutATrace) {
   ASSERT_EQ(Msiexec(L"/i", package), 0u);
 
   EXPECT_EQ(testing::ReadWholeFile(places.exe), testing::ReadWholeFile(testing::BuiltProgramPath()));
+  testing::ExpectFlacLicense(places);
   EXPECT_TRUE(ShortcutExists(places));
   const auto entries = testing::TarvelloEntries();
   ASSERT_EQ(entries.size(), 1u);

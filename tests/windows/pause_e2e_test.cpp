@@ -22,6 +22,7 @@ class Pause : public KeyboardTest {};
 // The recorder's own items, below the toolbar's commands and their separator.
 constexpr std::size_t kPauseItem = 6;
 constexpr std::size_t kRecordFromItem = 7;
+constexpr std::size_t kSaveAsFlacItem = 8;
 
 // Where a tone of `hz` does not go on as a sine. Every sample of an unbroken
 // sine is 2 cos(w) times the one before, less the one before that; rounding
@@ -68,12 +69,13 @@ TEST_F(Pause, PauseHoldsTheTakeAndTheClockAndResumeGoesOnInTheSameFile) {
   const std::wstring target = MakeTestFolder(L"pause-target") + L"take.wav";
   // At rest Pause is greyed and the key does nothing; the input can be chosen.
   auto items = OpenSystemMenu();
-  ASSERT_GT(items.size(), kRecordFromItem + 1);
+  ASSERT_GT(items.size(), kSaveAsFlacItem + 1);
   EXPECT_EQ(items[kPauseItem].text, L"Pause recording\tPause");
   EXPECT_NE(items[kPauseItem].state & MF_GRAYED, 0u);
   EXPECT_EQ(items[kRecordFromItem].text, L"Record from");
   EXPECT_EQ(items[kRecordFromItem].state & MF_GRAYED, 0u);
-  EXPECT_NE(items[kRecordFromItem + 1].state & MF_SEPARATOR, 0u) << "no separator before the system's items";
+  EXPECT_EQ(items[kSaveAsFlacItem].text, L"Save as FLAC...\tCtrl+Shift+S");
+  EXPECT_NE(items[kSaveAsFlacItem + 1].state & MF_SEPARATOR, 0u) << "no separator before the system's items";
   ASSERT_NO_FATAL_FAILURE(CloseMenu());
   Press(window, {VK_PAUSE});
   EXPECT_EQ(app().Text("lbaction"), L"STOPPED");

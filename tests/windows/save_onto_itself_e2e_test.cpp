@@ -1,6 +1,6 @@
 // Save As onto the recording file itself, under any of its names, is refused
-// with a message that says why, and the take stays unsaved (with a tone playing
-// into the test sound card: with_tone.sh).
+// with a message that says why, and the take stays unsaved, by Save and by Save
+// as FLAC alike (with a tone playing into the test sound card: with_tone.sh).
 #include "support/tarvello.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,15 @@ TEST_F(SaveOntoItself, TheRecordingFileIsRefusedByItsNameItsShortNameAndInOtherL
   ASSERT_FALSE(shortName.empty());
   ASSERT_NE(std::filesystem::path(shortName).filename().wstring(), std::wstring(kRecordingFileName))
       << "no short name to try";
-  for (const std::wstring &name : {file, shortName, Upper(file)}) {
-    SCOPED_TRACE(win32::Narrow(name));
-    HWND dialog = app.OpenSaveDialog();
+  struct Case {
+    std::wstring name;
+    bool flac;
+  };
+  for (const Case &c : {Case{file, false}, Case{shortName, false}, Case{Upper(file), false}, Case{file, true},
+                        Case{shortName, true}, Case{Upper(file), true}}) {
+    const std::wstring &name = c.name;
+    SCOPED_TRACE(win32::Narrow(name) + (c.flac ? " as FLAC" : ""));
+    HWND dialog = c.flac ? app.OpenFlacSaveDialog() : app.OpenSaveDialog();
     ASSERT_NE(dialog, nullptr);
     SaveDialogEnterName(dialog, name);
     // The dialog asks before replacing a file that is there: yes.

@@ -1,6 +1,8 @@
 // Saving a take and closing the window, through the real windows with a tone
 // playing into the test sound card (with_tone.sh): what lands on disk, what the
-// result dialog says, what stays when a save fails, and when the window closes.
+// result dialog says, what stays when a save fails, and when the window closes;
+// and saving as FLAC through the system menu's command.
+#include "core/presets.h"
 #include "support/tarvello.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,31 @@ protected:
     ASSERT_NO_FATAL_FAILURE(app_->RecordTake(seconds));
   }
 
+  // The preset chosen in the properties dialog by its item, and OK.
+  void ChooseQuality(int quality) {
+    HWND dialog = app_->OpenProperties();
+    ASSERT_NE(dialog, nullptr);
+    struct Search {
+      std::string text;
+      HWND found = nullptr;
+    } search{std::string(kPresets[static_cast<std::size_t>(quality)].dialogItem)};
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto &s = *reinterpret_cast<Search *>(data);
+          if (win32::Narrow(WindowText(child)) == s.text) {
+            s.found = child;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.found, nullptr) << search.text;
+    Click(search.found);
+    ASSERT_TRUE(Checked(search.found));
+    app_->CloseDialog(dialog, "btnOK");
+  }
+
   // Closes the window by the toolbar's Close button.
   void PressClose() { Click(app_->Control("btnclose")); }
 
@@ -73,7 +100,8 @@ protected:
   // The result dialog with `caption`; checks its message and picture, then
   // presses OK. After OK the window is back, or, when the save was the last
   // step of an agreed close, the program ends.
-  void ExpectResult(const std::wstring &caption, bool saved, After after = After::Stays) {
+  void ExpectResult(const std::wstring &caption, bool saved, After after = After::Stays,
+                    const std::wstring &heading = L"SAVING WAVE FILE.") {
     HWND result = app_->Dialog(caption);
     ASSERT_NE(result, nullptr) << win32::Narrow(caption);
     EXPECT_EQ(WindowText(FindControl(result, "lblsaved")), saved ? kSaved : kNotSaved);
@@ -82,6 +110,7 @@ protected:
     // The main window waits, disabled, under the saving panel until OK.
     EXPECT_FALSE(IsWindowEnabled(window));
     EXPECT_TRUE(IsWindowVisible(app_->Control("pansave")));
+    EXPECT_EQ(app_->Text("Label10"), heading);
     PressDialogButton(result, "BitBtn1");
     if (after == After::Closes) {
       ExpectClosed();
@@ -366,6 +395,77 @@ TEST_F(Saving, NamesAndFoldersInGreekAndChineseLettersSave) {
   ASSERT_NO_FATAL_FAILURE(SaveFromToolbar(target + L"Δοκιμή 测试"));
   ExpectSavedTake(target + L"Δοκιμή 测试.wav");
   CloseRemembering(target);
+}
+
+// Every preset saved as FLAC through the system menu's command, in one run.
+// The name is given without an extension and gets ".flac". Beside each file
+// the test leaves the take's sound as the recording file holds it
+// ("presetN.take"); Debian's flac then tests each file, checks its MD5 and
+// decodes it to exactly those bytes (flac_check.sh, after this program).
+TEST_F(Saving, EveryPresetIsSavedAsFlacFromTheSystemMenu) {
+  Start(L"saving-flac");
+  target = MakeTestFolder(L"saving-flac-target");
+  for (int quality = 0; quality < kPresetCount; ++quality) {
+    const QualityPreset &preset = kPresets[static_cast<std::size_t>(quality)];
+    SCOPED_TRACE(std::string(preset.dialogItem));
+    ASSERT_NO_FATAL_FAILURE(ChooseQuality(quality));
+    const wave::PcmFormat format{preset.channels, preset.rate, BytesPerSecond(preset), BlockAlign(preset),
+                                 preset.bits};
+    ASSERT_NO_FATAL_FAILURE(app_->RecordTake(0.3, format));
+    const std::wstring name = target + L"preset" + std::to_wstring(quality);
+    HWND dialog = app_->OpenFlacSaveDialog();
+    ASSERT_NE(dialog, nullptr);
+    SaveDialogEnterName(dialog, name);
+    ExpectResult(L"File saved", true, After::Stays, L"SAVING FLAC FILE.");
+    EXPECT_FALSE(app_->SaveEnabled());
+    EXPECT_FALSE(Exists(name));
+    EXPECT_EQ(Contents(name + L".flac").substr(0, 4), "fLaC");
+
+    // The take itself stays a WAVE file of the preset.
+    const std::string take = Contents(tempFile);
+    const auto header =
+        wave::ReadWaveHeader(std::span(reinterpret_cast<const std::uint8_t *>(take.data()), take.size()));
+    ASSERT_EQ(header.problem, wave::WaveHeaderProblem::None);
+    EXPECT_EQ(header.layout.format, format);
+    ASSERT_GT(header.layout.dataBytes, 0u);
+    WriteWholeFile(name + L".take", take.substr(header.layout.dataOffset, header.layout.dataBytes));
+  }
+  CloseRemembering(target);
+}
+
+// The FLAC command asks as Save does: in the folder of the last save, offering
+// the last name, here with the extension of its own files; and Save then
+// offers that name as a wave file again.
+TEST_F(Saving, SaveAsFlacOffersTheLastNameInTheLastFolder) {
+  target = MakeTestFolder(L"saving-flac-name-target");
+  extraSettings = {{L"Path", target}};
+  Start(L"saving-flac-name");
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  HWND dialog = app_->OpenFlacSaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SaveDialogName(dialog), L"New recording");
+  SaveDialogEnterName(dialog, L"first");
+  ExpectResult(L"File saved", true, After::Stays, L"SAVING FLAC FILE.");
+  EXPECT_TRUE(Exists(target + L"first.flac"));
+
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  dialog = app_->OpenSaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SaveDialogName(dialog), L"first.wav");
+  SaveDialogEnterName(dialog, L"second");
+  ExpectResult(L"File saved", true);
+  ExpectSavedTake(target + L"second.wav");
+
+  ASSERT_NO_FATAL_FAILURE(app_->RecordTake());
+  dialog = app_->OpenFlacSaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SaveDialogName(dialog), L"second.flac");
+  // Cancelled: the take stays unsaved, as with Save.
+  PostAndSettle(dialog, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(app_->WaitClosed(dialog));
+  EXPECT_TRUE(app_->SaveEnabled());
+  ASSERT_NO_FATAL_FAILURE(PressCloseAndAnswer(IDNO));
+  ExpectClosed();
 }
 
 } // namespace

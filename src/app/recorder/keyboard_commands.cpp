@@ -118,6 +118,9 @@ void KeyboardCommands::AddMenuItems() {
       inputMenu_ = nullptr;
     }
   }
+  const std::wstring saveAsFlac = win32::Widen(kSaveAsFlacText);
+  InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, SystemMenuId(RecorderCommand::SaveAsFlac),
+              saveAsFlac.c_str());
   InsertMenuW(menu, position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   menuItems_ = true;
   ShowStates();
@@ -136,6 +139,8 @@ void KeyboardCommands::ShowStates() {
   if (inputMenu_ != nullptr) {
     EnableMenuItem(menu, kRecordFromPosition, MF_BYPOSITION | Greyed(look.recordFrom));
   }
+  EnableMenuItem(menu, SystemMenuId(RecorderCommand::SaveAsFlac),
+                 MF_BYCOMMAND | Greyed(CanRun(look, ToolbarCommand::Save)));
 }
 
 void KeyboardCommands::FillInputMenu() {
@@ -163,8 +168,13 @@ void KeyboardCommands::ChooseInput(std::size_t item) {
 }
 
 void KeyboardCommands::Run(RecorderCommand command) {
-  if (command == RecorderCommand::Pause && recorder_.Look().pause && IsWindowEnabled(window_)) {
+  if (!IsWindowEnabled(window_)) {
+    return;
+  }
+  if (command == RecorderCommand::Pause && recorder_.Look().pause) {
     win32::RunHandler([this] { recorder_.TogglePause(); });
+  } else if (command == RecorderCommand::SaveAsFlac && CanRun(recorder_.Look(), ToolbarCommand::Save)) {
+    win32::RunHandler([this] { recorder_.SaveAsFlac(); });
   }
 }
 

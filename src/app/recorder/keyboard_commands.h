@@ -4,8 +4,8 @@
 // message loop while the main window has the keyboard, and items at the top of
 // its system menu. Either way a command does what a click on its button does,
 // and nothing while the button is disabled. The recorder's own commands (pause,
-// and the input to record from) follow them in the menu, greyed while they
-// cannot act.
+// the input to record from, and saving as FLAC) follow them in the menu, greyed
+// while they cannot act.
 
 #include "core/recorder/recorder_state.h"
 #include "core/recorder/toolbar_commands.h"
@@ -32,6 +32,8 @@ public:
   [[nodiscard]] virtual std::string ChosenInput() const = 0;
   // "" chooses the default input.
   virtual void ChooseInput(const std::string &name) = 0;
+  // Save's steps, the take written as FLAC.
+  virtual void SaveAsFlac() = 0;
 };
 
 class KeyboardCommands {

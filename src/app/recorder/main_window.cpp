@@ -77,13 +77,12 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
       pansave("pansave", DisplayPanelStyle()), Label10("Label10", Bold(kAqua, 13)),
       Label6("Label6", Bold(kWhite, 11, true)), Label11("Label11", Bold(kRed, 13)), mpRecorder("mpRecorder"),
       Label2("Label2", CaptionStyle()), Label3("Label3", CaptionStyle()), Label5("Label5", CaptionStyle()),
-      sdrecorder({.fileName = "New recording",
-                  .defaultExtension = "wav",
-                  .filterName = "Wave file (.wav)",
-                  .filterPattern = "*.wav",
-                  .tooLongCaption = "File name too long",
-                  .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
-                                    "name or a folder with a shorter path."}),
+      sdrecorder(
+          {.fileName = "New recording",
+           .type = {.defaultExtension = "wav", .filterName = "Wave file (.wav)", .filterPattern = "*.wav"},
+           .tooLongCaption = "File name too long",
+           .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
+                             "name or a folder with a shorter path."}),
       coordinator_(device_, *this, *this, fmmessage_, takeFiles_, *this),
       recorder_(coordinator_.GetRecorder()), bar_(device_, coordinator_) {}
 

@@ -74,9 +74,11 @@ private:
   void ShowProblem(std::string_view caption, std::string_view text) override;
   void ReportFailure(std::string_view text) override;
 
-  // RecorderCommands: pause, and the input chosen, from the keyboard and the system menu.
+  // RecorderCommands: pause, the input chosen and saving as FLAC, from the
+  // keyboard and the system menu.
   [[nodiscard]] RecorderLook Look() const override { return coordinator_.Look(); }
   void TogglePause() override { coordinator_.TogglePause(); }
+  void SaveAsFlac() override { coordinator_.SaveFromToolbar(take::SaveFormat::Flac); }
   [[nodiscard]] std::vector<std::string> InputNames() const override { return device_.InputNames(); }
   [[nodiscard]] std::string ChosenInput() const override { return recorder_.Input().Chosen(); }
   void ChooseInput(const std::string &name) override;
@@ -91,8 +93,8 @@ private:
   // TakeView: the take's questions and reports, as the coordinator asks them.
   QuestionAnswer Ask(std::string_view caption, std::string_view text) override;
   void Warn(std::string_view caption, std::string_view text) override;
-  std::optional<std::string> AskSaveName(const std::string &folder) override;
-  void ShowSaving(bool saving) override;
+  std::optional<std::string> AskSaveName(const std::string &folder, take::SaveFormat format) override;
+  void ShowSaving(bool saving, take::SaveFormat format) override;
   take::SaveResult RunSave(const std::function<take::SaveResult()> &save) override;
   void ReportSave(std::string_view caption, std::string_view message, bool saved) override;
   void WatchUnreadableTake(bool watch) override { tmTake.SetEnabled(watch); }

@@ -33,17 +33,20 @@ void TForm1::Warn(std::string_view caption, std::string_view text) {
   win32::WarningBox(std::string(caption), std::string(text));
 }
 
-std::optional<std::string> TForm1::AskSaveName(const std::string &folder) {
+std::optional<std::string> TForm1::AskSaveName(const std::string &folder, take::SaveFormat format) {
   if (!folder.empty()) {
     sdrecorder.SetInitialDir(folder);
   }
-  if (!sdrecorder.Execute(Handle())) {
+  static const ui::SaveDialog::FileType kFlacFiles{
+      .defaultExtension = "flac", .filterName = "FLAC file (.flac)", .filterPattern = "*.flac"};
+  if (!(format == take::SaveFormat::Flac ? sdrecorder.Execute(Handle(), kFlacFiles)
+                                         : sdrecorder.Execute(Handle()))) {
     return std::nullopt;
   }
   return sdrecorder.FileName();
 }
 
-void TForm1::ShowSaving(bool saving) {
+void TForm1::ShowSaving(bool saving, take::SaveFormat format) {
   auto &application = ui::Application::Instance();
   if (!saving) {
     SetEnabled(true);
@@ -52,6 +55,7 @@ void TForm1::ShowSaving(bool saving) {
     return;
   }
   EnsureSavingPanel();
+  Label10.SetCaption(format == take::SaveFormat::Flac ? "SAVING FLAC FILE." : "SAVING WAVE FILE.");
   pansave.SetVisible(true);
   SetWindowPos(pansave.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetEnabled(false);

@@ -28,7 +28,7 @@ public:
     if (!ended_) {
       Leave([this] { End({.outcome = SaveOutcome::SourceFailed}); });
     }
-    Leave([this] { view_.ShowSaving(false); });
+    Leave([this] { view_.ShowSaving(false, take::SaveFormat::Wave); });
   }
 
   void End(const take::SaveResult &result) {
@@ -120,7 +120,7 @@ bool Coordinator::Follow(const Decision &decision) {
   recorder_.OpenRecordingFile();
   recorder_.Apply(RecorderEvent::TakeFound);
   if (answer == TakeEvent::AnsweredYes) {
-    if (const auto target = view_.AskSaveName(recorder_.LastSavePath())) {
+    if (const auto target = view_.AskSaveName(recorder_.LastSavePath(), take::SaveFormat::Wave)) {
       Save(*target);
     }
   }
@@ -146,14 +146,14 @@ void Coordinator::PressButton(BarButton button, bool &runBarAction) {
   recorder_.PressButton(button, runBarAction);
 }
 
-void Coordinator::SaveFromToolbar() {
+void Coordinator::SaveFromToolbar(take::SaveFormat format) {
   recorder_.StopRecorder();
-  if (const auto target = view_.AskSaveName(recorder_.LastSavePath())) {
-    Save(*target);
+  if (const auto target = view_.AskSaveName(recorder_.LastSavePath(), format)) {
+    Save(*target, format);
   }
 }
 
-bool Coordinator::Save(const std::string &target) {
+bool Coordinator::Save(const std::string &target, take::SaveFormat format) {
   if (!recorder_.DeviceReady()) {
     return true; // nothing recorded yet: nothing to save
   }
@@ -162,10 +162,11 @@ bool Coordinator::Save(const std::string &target) {
   }
   SaveStep step(owner_, recorder_, view_);
   recorder_.Apply(RecorderEvent::SaveBegun);
-  view_.ShowSaving(true);
+  view_.ShowSaving(true, format);
   // A file that another program held at the last open may be free again.
   recorder_.ReopenIfClosed();
-  const take::SaveResult result = view_.RunSave([this, &target] { return owner_.Save(target); });
+  const take::SaveResult result =
+      view_.RunSave([this, &target, format] { return owner_.Save(target, format); });
   step.End(result);
   switch (result.outcome) {
   case SaveOutcome::Saved:
@@ -206,7 +207,7 @@ bool Coordinator::CloseQuery() {
     switch (view_.Ask(kSaveFileCaption, kSaveFileText)) {
     case QuestionAnswer::Yes: {
       // The dialog opens where it opened last: closing does not choose its folder.
-      const auto target = view_.AskSaveName({});
+      const auto target = view_.AskSaveName({}, take::SaveFormat::Wave);
       canClose = target && Save(*target);
       break;
     }

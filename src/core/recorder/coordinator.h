@@ -30,12 +30,13 @@ public:
   virtual QuestionAnswer Ask(std::string_view caption, std::string_view text) = 0;
   // A warning box.
   virtual void Warn(std::string_view caption, std::string_view text) = 0;
-  // The save dialog, opening in `folder` (empty: where it opened last, or the
-  // system's choice); nothing when cancelled.
-  virtual std::optional<std::string> AskSaveName(const std::string &folder) = 0;
-  // The saving panel over the display, the window disabled and the busy cursor;
-  // false puts the window back, and is safe when it was never shown.
-  virtual void ShowSaving(bool saving) = 0;
+  // The save dialog for the format's files, opening in `folder` (empty: where
+  // it opened last, or the system's choice); nothing when cancelled.
+  virtual std::optional<std::string> AskSaveName(const std::string &folder, take::SaveFormat format) = 0;
+  // The saving panel over the display, naming the format, the window disabled
+  // and the busy cursor; false puts the window back (whatever the format), and
+  // is safe when it was never shown.
+  virtual void ShowSaving(bool saving, take::SaveFormat format) = 0;
   // Runs `save`, off the window thread where it can, the window going on
   // answering the system meanwhile; passes on what `save` raises.
   virtual take::SaveResult RunSave(const std::function<take::SaveResult()> &save) = 0;
@@ -82,18 +83,18 @@ public:
   // The timer of a take that could not be read: looks again.
   void LookAgain();
 
-  // The user's commands: the bar's buttons, pause, the toolbar's Save, and the
-  // close query (true: the window may close).
+  // The user's commands: the bar's buttons, pause, the toolbar's Save (and
+  // Save as FLAC), and the close query (true: the window may close).
   void PressButton(BarButton button, bool &runBarAction) override;
   void TogglePause() { recorder_.TogglePause(); }
-  void SaveFromToolbar();
+  void SaveFromToolbar(take::SaveFormat format = take::SaveFormat::Wave);
   bool CloseQuery();
   // The device's notice that a command has ended.
   void CommandEnded(NotifyOutcome outcome, unsigned deviceId) { recorder_.CommandEnded(outcome, deviceId); }
 
   // Saves the take into `target` with the saving panel showing. True when the
   // window may go on (saved, or there was nothing to save, or the device failed).
-  bool Save(const std::string &target);
+  bool Save(const std::string &target, take::SaveFormat format = take::SaveFormat::Wave);
 
 private:
   // What the owner decided about the file at start or once it can be read;

@@ -91,6 +91,9 @@ std::optional<RecorderCommand> RecorderCommandForKey(const KeyChord &chord) {
   if (chord.key == CommandKey::Pause && !chord.ctrl && !chord.alt && !chord.shift) {
     return RecorderCommand::Pause;
   }
+  if (chord.key == CommandKey::S && chord.ctrl && chord.shift && !chord.alt) {
+    return RecorderCommand::SaveAsFlac;
+  }
   return std::nullopt;
 }
 
@@ -100,6 +103,8 @@ bool CanAct(RecorderCommand command, RecorderActivity activity) {
     return activity == RecorderActivity::Recording || activity == RecorderActivity::Paused;
   case RecorderCommand::RecordFrom:
     return activity == RecorderActivity::AtRest || activity == RecorderActivity::Playing;
+  case RecorderCommand::SaveAsFlac:
+    return true; // as Save's button says
   }
   return false;
 }

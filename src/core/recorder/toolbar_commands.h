@@ -49,27 +49,30 @@ unsigned SystemMenuId(ToolbarCommand command);
 std::optional<ToolbarCommand> CommandForSystemMenuId(unsigned id);
 
 // The recorder's own commands, which have no toolbar button: pausing and
-// resuming a recording, and the input a recording is made from. They stand in
-// the system menu below the toolbar's.
-enum class RecorderCommand { Pause, RecordFrom };
-inline constexpr std::array<RecorderCommand, 2> kRecorderCommands{RecorderCommand::Pause,
-                                                                  RecorderCommand::RecordFrom};
+// resuming a recording, the input a recording is made from, and saving the take
+// as FLAC. They stand in the system menu below the toolbar's.
+enum class RecorderCommand { Pause, RecordFrom, SaveAsFlac };
+inline constexpr std::array<RecorderCommand, 3> kRecorderCommands{
+    RecorderCommand::Pause, RecorderCommand::RecordFrom, RecorderCommand::SaveAsFlac};
 
 // What the recorder is doing, as far as these commands care.
 enum class RecorderActivity { AtRest, Recording, Paused, Playing };
 
 // The Pause key alone pauses and resumes; with a modifier it is another chord
-// (Ctrl+Pause is Break).
+// (Ctrl+Pause is Break). Ctrl+Shift+S saves as FLAC: Save's key with Shift.
 std::optional<RecorderCommand> RecorderCommandForKey(const KeyChord &chord);
 
 // Whether the command can act now; its menu item is greyed otherwise. Pause acts
 // on a recording, running or paused. The input is chosen between recordings: a
-// running take keeps the input it started with.
+// running take keeps the input it started with. Saving as FLAC is held back by
+// no activity of its own: it acts exactly when the toolbar's Save does, and its
+// item follows Save's button.
 bool CanAct(RecorderCommand command, RecorderActivity activity);
 
 // "Pause recording\tPause", and "Resume recording\tPause" while paused.
 std::string PauseMenuText(bool paused);
 inline constexpr std::string_view kRecordFromText = "Record from";
+inline constexpr std::string_view kSaveAsFlacText = "Save as FLAC...\tCtrl+Shift+S";
 inline constexpr std::string_view kDefaultDeviceText = "Default device";
 
 unsigned SystemMenuId(RecorderCommand command);

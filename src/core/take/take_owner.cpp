@@ -106,14 +106,14 @@ bool TakeOwner::BeginSave() {
   return true;
 }
 
-SaveResult TakeOwner::Save(const std::string &target) {
+SaveResult TakeOwner::Save(const std::string &target, SaveFormat format) {
   if (ReportIf(!standing_.saving)) { // BeginSave refused it, or was not asked
     return {.outcome = SaveOutcome::Refused};
   }
   if (files_.IsRecordingFile(target)) {
     return {.outcome = SaveOutcome::OntoItself};
   }
-  return files_.SaveTo(target);
+  return files_.SaveTo(target, format);
 }
 
 Decision TakeOwner::SaveEnded(const SaveResult &result) {

@@ -62,6 +62,9 @@ struct Standing {
 // The rules as one table: where the take stands, and what happened.
 Decision Decide(Standing standing, TakeEvent event);
 
+// What a save writes: the take's WAVE file as it is, or its sound encoded as FLAC.
+enum class SaveFormat { Wave, Flac };
+
 // Why a save did not happen.
 enum class SaveOutcome {
   Saved,
@@ -115,7 +118,7 @@ public:
   // Whether `target` names the recording file, under any of its names.
   virtual bool IsRecordingFile(const std::string &target) = 0;
   // Saves the take into `target` through a temporary file beside it.
-  virtual SaveResult SaveTo(const std::string &target) = 0;
+  virtual SaveResult SaveTo(const std::string &target, SaveFormat format) = 0;
 };
 
 class TakeOwner {
@@ -145,8 +148,8 @@ public:
   // then Save, which may run off the window thread (Path and nothing else is
   // read meanwhile), then SaveEnded on the window thread with what Save gave.
   bool BeginSave();
-  // Refuses the recording file itself.
-  SaveResult Save(const std::string &target);
+  // Refuses the recording file itself, in either format.
+  SaveResult Save(const std::string &target, SaveFormat format = SaveFormat::Wave);
   Decision SaveEnded(const SaveResult &result);
   [[nodiscard]] bool Saving() const { return standing_.saving; }
 

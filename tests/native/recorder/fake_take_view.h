@@ -41,21 +41,23 @@ public:
   void Warn(std::string_view caption, std::string_view) override {
     log.push_back("warn " + std::string(caption));
   }
-  std::optional<std::string> AskSaveName(const std::string &folder) override {
+  std::optional<std::string> AskSaveName(const std::string &folder, take::SaveFormat format) override {
     std::optional<std::string> name;
     if (!names.empty()) {
       name = names.front();
       names.pop_front();
     }
-    log.push_back("save dialog in '" + folder + "': " + name.value_or("cancelled"));
+    log.push_back(std::string(format == take::SaveFormat::Flac ? "FLAC " : "") + "save dialog in '" + folder +
+                  "': " + name.value_or("cancelled"));
     return name;
   }
-  void ShowSaving(bool show) override {
+  void ShowSaving(bool show, take::SaveFormat format) override {
     if (show && panelFails) {
       log.push_back("saving panel fails");
       throw std::runtime_error("Error creating window");
     }
-    log.push_back(show ? "saving panel shown" : "window put back");
+    log.push_back(show ? (format == take::SaveFormat::Flac ? "FLAC saving panel shown" : "saving panel shown")
+                       : "window put back");
     saving = show;
   }
   take::SaveResult RunSave(const std::function<take::SaveResult()> &save) override {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace tarvello {
@@ -266,6 +268,25 @@ TEST(TakeFlow, ClosingDuringASaveIsRefusedAndAllowedOnceItHasEnded) {
   rig.log.clear();
   EXPECT_TRUE(rig.coordinator.CloseQuery());
   EXPECT_EQ(rig.log, Log{"delete"}) << "a saved take is not asked about";
+}
+
+// Save as FLAC goes Save's way: the dialog in the last folder, for FLAC files,
+// the panel naming FLAC, the file system asked for FLAC, the take saved.
+TEST(TakeFlow, SaveAsFlacGoesSavesWayWithItsOwnDialogAndPanel) {
+  Rig rig;
+  rig.coordinator.StartUp();
+  rig.RecordATake();
+  rig.view.names = {kTarget};
+  rig.log.clear();
+  rig.coordinator.SaveFromToolbar(take::SaveFormat::Flac);
+  EXPECT_EQ(rig.Take(), TakeStanding::Saved);
+  const auto has = [&rig](const std::string &line) {
+    return std::find(rig.log.begin(), rig.log.end(), line) != rig.log.end();
+  };
+  EXPECT_TRUE(has("FLAC saving panel shown"));
+  EXPECT_TRUE(has("save as FLAC " + std::string(kTarget)));
+  EXPECT_TRUE(std::any_of(rig.log.begin(), rig.log.end(),
+                          [](const std::string &line) { return line.starts_with("FLAC save dialog in "); }));
 }
 
 // Making the saving panel fails: the save is left as a whole, so the take is

@@ -47,8 +47,8 @@ public:
     return {};
   }
   bool IsRecordingFile(const std::string &target) override { return target == Path(); }
-  SaveResult SaveTo(const std::string &target) override {
-    log.push_back("save " + target);
+  SaveResult SaveTo(const std::string &target, SaveFormat format) override {
+    log.push_back((format == SaveFormat::Flac ? "save as FLAC " : "save ") + target);
     return saveResult;
   }
 

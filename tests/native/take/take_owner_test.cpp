@@ -153,15 +153,29 @@ TEST(TakeOwner, ARecordLooksAtTheFileFirstAndWritesOnlyWhatCanBeRead) {
 }
 
 TEST(TakeOwner, SavingOntoTheRecordingFileIsRefusedAndTheTakeStaysUnsaved) {
+  for (const SaveFormat format : {SaveFormat::Wave, SaveFormat::Flac}) {
+    SCOPED_TRACE(format == SaveFormat::Flac ? "FLAC" : "WAVE");
+    FakeFiles files(FileState::HoldsSound);
+    TakeOwner owner(files);
+    SaveBegunAfterYes(owner);
+    const SaveResult result = owner.Save(files.Path(), format);
+    EXPECT_EQ(result.outcome, SaveOutcome::OntoItself);
+    EXPECT_EQ(owner.SaveEnded(result).file, FileAction::Keep);
+    EXPECT_FALSE(owner.Settled()) << "the take is still to save";
+    EXPECT_EQ(owner.CloseAgreed(false).file, FileAction::Keep);
+    EXPECT_EQ(files.state, FileState::HoldsSound);
+    EXPECT_EQ(files.log, (std::vector<std::string>{"clean"})) << "the file system was asked to save";
+  }
+}
+
+TEST(TakeOwner, ASaveAsFlacIsPassedOnAsSuchAndSettlesTheTake) {
   FakeFiles files(FileState::HoldsSound);
   TakeOwner owner(files);
   SaveBegunAfterYes(owner);
-  const SaveResult result = owner.Save(files.Path());
-  EXPECT_EQ(result.outcome, SaveOutcome::OntoItself);
-  EXPECT_EQ(owner.SaveEnded(result).file, FileAction::Keep);
-  EXPECT_FALSE(owner.Settled()) << "the take is still to save";
-  EXPECT_EQ(owner.CloseAgreed(false).file, FileAction::Keep);
-  EXPECT_EQ(files.state, FileState::HoldsSound);
+  owner.SaveEnded(owner.Save("C:\\t.flac", SaveFormat::Flac));
+  EXPECT_TRUE(owner.Settled());
+  owner.CloseAgreed(false);
+  EXPECT_EQ(files.log, (std::vector<std::string>{"clean", "save as FLAC C:\\t.flac", "delete"}));
 }
 
 TEST(TakeOwner, AFailedTemplateWriteSaysWhyAndTheFileIsLookedAtAgain) {

@@ -85,7 +85,7 @@ public:
     return {};
   }
   bool IsRecordingFile(const std::string &target) override { return target == Path(); }
-  SaveResult SaveTo(const std::string &) override {
+  SaveResult SaveTo(const std::string &, SaveFormat) override {
     Check(world->saving, "saved with no save begun");
     return {};
   }

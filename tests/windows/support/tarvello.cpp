@@ -1,6 +1,7 @@
 #include "support/tarvello.h"
 
 #include "core/product_list.h"
+#include "core/recorder/toolbar_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -481,6 +482,11 @@ void Tarvello::RecordTake(double seconds, const wave::PcmFormat &format) {
 
 HWND Tarvello::OpenSaveDialog() {
   Click(Control("btnsave"));
+  return Dialog(L"Save As");
+}
+
+HWND Tarvello::OpenFlacSaveDialog() {
+  PostAndSettle(main_, WM_SYSCOMMAND, SystemMenuId(RecorderCommand::SaveAsFlac), 0);
   return Dialog(L"Save As");
 }
 

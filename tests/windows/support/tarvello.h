@@ -242,6 +242,9 @@ public:
   // --- Saving ---
   // The save dialog, opened by the toolbar's save button; null when it does not open.
   HWND OpenSaveDialog();
+  // The save dialog for a FLAC file, opened by the system menu's "Save as
+  // FLAC..." (the command the menu item sends); null when it does not open.
+  HWND OpenFlacSaveDialog();
   // The "Save file" question after a close, answered; its text.
   std::wstring AnswerSaveQuestion(int answer);
   // Closes the main window with a take not yet saved: Yes to saving it, saved
