@@ -118,6 +118,8 @@ struct WaveApi {
     std::array<wchar_t, MAXERRORLENGTH> text{};
     return TextFn(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data()) : "";
   }
+  // The device's failure for a call that returned `r`, with the system's own word on it.
+  static WaveDeviceFailure Failure(MMRESULT r) { return WaveDeviceFailure(ErrorCode(r), r, Text(r)); }
 };
 
 struct InputApi : WaveApi<HWAVEIN, waveInOpen, waveInPrepareHeader, waveInUnprepareHeader, waveInReset,
@@ -138,7 +140,7 @@ public:
     const WAVEFORMATEX wf = ToWaveFormat(format);
     if (const MMRESULT r = Api::Open(&handle_, device, &wf, event); r != MMSYSERR_NOERROR) {
       handle_ = nullptr;
-      throw WaveDeviceFailure(Api::ErrorCode(r));
+      throw Api::Failure(r);
     }
     const std::uint32_t bytes = BufferBytes(format);
     bufferSize_ = bytes;
@@ -148,7 +150,7 @@ public:
       headers_[i] = WAVEHDR{memory_[i].data(), bytes, 0, 0, 0, 0, nullptr, 0};
       if (const MMRESULT r = Api::Prepare(handle_, &headers_[i]); r != MMSYSERR_NOERROR) {
         Close();
-        throw WaveDeviceFailure(Api::ErrorCode(r));
+        throw Api::Failure(r);
       }
       prepared_ = i + 1;
     }
@@ -261,18 +263,19 @@ public:
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
-        throw WaveDeviceFailure(wave::InputErrorCode(r));
+        throw InputApi::Failure(r);
       }
     }
     if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
-      throw WaveDeviceFailure(wave::InputErrorCode(r));
+      throw InputApi::Failure(r);
     }
   }
   Capture(const Capture &) = delete;
   Capture &operator=(const Capture &) = delete;
   void Wake() const noexcept { signal_.Ring(); }
 
-  // On the UI thread, while the run goes.
+  // On the UI thread, while the run goes: only the flag that the run's thread
+  // reads, so neither can fail.
   void Pause() noexcept { paused_ = true; }
   void Resume() noexcept { paused_ = false; }
 
@@ -402,7 +405,7 @@ public:
       : file_(std::move(file)), toRead_(bytes), output_(std::in_place, format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
       if (!Queue(output_->Buffer(i))) {
-        throw WaveDeviceFailure(readFailed_ ? mci::kFileRead : mci::kHardware);
+        throw readFailed_ ? WaveDeviceFailure(mci::kFileRead) : OutputApi::Failure(writeResult_);
       }
     }
   }
@@ -458,7 +461,8 @@ private:
       return false;
     }
     buffer.dwBufferLength = bytes;
-    if (waveOutWrite(output_->Handle(), &buffer, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    writeResult_ = waveOutWrite(output_->Handle(), &buffer, sizeof(WAVEHDR));
+    if (writeResult_ != MMSYSERR_NOERROR) {
       return false;
     }
     toRead_ -= bytes;
@@ -474,6 +478,7 @@ private:
   std::size_t queued_ = 0;
   std::size_t next_ = 0;
   bool readFailed_ = false;
+  MMRESULT writeResult_ = MMSYSERR_NOERROR;
   RunEnd reason_ = RunEnd::None;
   BufferSignal signal_;                          // before the stream that sets it
   std::optional<SoundStream<OutputApi>> output_; // last: closed before the rest goes
@@ -511,6 +516,23 @@ public:
 
   void SelectInput(std::optional<unsigned> input) override { input_ = input; }
 
+  [[nodiscard]] bool HasInput() const override { return waveInGetNumDevs() > 0; }
+  [[nodiscard]] bool HasOutput() const override { return waveOutGetNumDevs() > 0; }
+
+  // Each input's name as the system gives it (WAVEINCAPS), by its number.
+  [[nodiscard]] std::vector<std::string> InputNames() const override {
+    std::vector<std::string> names;
+    const UINT count = waveInGetNumDevs();
+    for (UINT device = 0; device < count; ++device) {
+      WAVEINCAPSW caps{};
+      // A device that does not answer keeps its place, so that the places stay the system's numbers.
+      names.push_back(waveInGetDevCapsW(device, &caps, sizeof(caps)) == MMSYSERR_NOERROR
+                          ? Narrow(caps.szPname)
+                          : std::string());
+    }
+    return names;
+  }
+
   std::string ErrorText(unsigned code) override {
     std::array<wchar_t, MAXERRORLENGTH> text{};
     if (!mciGetErrorStringW(code, text.data(), static_cast<UINT>(text.size())) || text[0] == L'\0') {
@@ -524,21 +546,6 @@ private:
 };
 
 } // namespace
-
-bool WinmmWaveDevice::HasInput() const { return waveInGetNumDevs() > 0; }
-bool WinmmWaveDevice::HasOutput() const { return waveOutGetNumDevs() > 0; }
-
-std::vector<std::string> WinmmWaveDevice::InputNames() const {
-  std::vector<std::string> names;
-  const UINT count = waveInGetNumDevs();
-  for (UINT device = 0; device < count; ++device) {
-    WAVEINCAPSW caps{};
-    // A device that does not answer keeps its place, so that the places stay the system's numbers.
-    names.push_back(waveInGetDevCapsW(device, &caps, sizeof(caps)) == MMSYSERR_NOERROR ? Narrow(caps.szPname)
-                                                                                       : std::string());
-  }
-  return names;
-}
 
 WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}
 

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace tarvello::win32 {
 
@@ -28,12 +26,6 @@ public:
   explicit WinmmWaveDevice(HWND owner = nullptr);
 
   void SetOwner(HWND owner) { owner_->store(owner); }
-  [[nodiscard]] HWND Owner() const { return owner_->load(); }
-
-  [[nodiscard]] bool HasInput() const override;
-  [[nodiscard]] bool HasOutput() const override;
-  // Each input's name as the system gives it (WAVEINCAPS), by its number.
-  [[nodiscard]] std::vector<std::string> InputNames() const override;
 
 private:
   using OwnerSlot = std::shared_ptr<std::atomic<HWND>>;

@@ -15,6 +15,7 @@
 #include <mmsystem.h>
 #include <psapi.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -149,7 +150,6 @@ protected:
     tone = std::atof(toneText);
     folder = testing::MakeTestFolder(L"wave_device");
     path = folder + testing::kRecordingFileName;
-    device.SetFileName(win32::Narrow(path));
   }
 
   void WriteTemplate(int preset) {
@@ -186,7 +186,7 @@ TEST_P(RecordingAPreset, GivesACompleteWaveFileOfTheToneInTheTemplatesFormat) {
   const int preset = GetParam();
   const wave::PcmFormat format = FormatOf(kPresets[static_cast<std::size_t>(preset)]);
   WriteTemplate(preset);
-  device.Open();
+  device.Open(win32::Narrow(path));
 
   const auto start = Clock::now();
   device.StartRecording();
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenBitStereoAndEightBitMono, RecordingAPreset, ::te
 
 TEST_F(WaveDeviceTest, PlayToTheEndTellsTheOwnerSuccessful) {
   WriteTemplate(9);
-  device.Open();
+  device.Open(win32::Narrow(path));
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(8000));
   const double seconds = device.LengthBytes() / 8000.0;
   device.Rewind();
@@ -267,7 +267,7 @@ TEST_F(WaveDeviceTest, MemoryDoesNotGrowWithTheTakesLength) {
   };
   const double bytesPerSecond = BytesPerSecond(kPresets[0]); // the richest preset
   WriteTemplate(0);
-  device.Open();
+  device.Open(win32::Narrow(path));
   device.StartRecording();
   auto recordUntil = [&](double bytes) {
     owner.PumpUntil([&] { return static_cast<double>(SizeOf(path)) >= wave::kOwnHeaderSize + bytes; }, 12s);
@@ -284,7 +284,7 @@ TEST_F(WaveDeviceTest, MemoryDoesNotGrowWithTheTakesLength) {
 
 TEST_F(WaveDeviceTest, StopDuringPlaybackTellsTheOwnerAborted) {
   WriteTemplate(9);
-  device.Open();
+  device.Open(win32::Narrow(path));
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(16000));
   device.Rewind();
   owner.Settle(); // the stopped recording's notice
@@ -302,7 +302,7 @@ TEST_F(WaveDeviceTest, StopDuringPlaybackTellsTheOwnerAborted) {
 
 TEST_F(WaveDeviceTest, StoppingARecordingTellsTheOwnerAborted) {
   WriteTemplate(4);
-  device.Open();
+  device.Open(win32::Narrow(path));
   device.SetNotify(false);
   device.StartRecording();
   device.StartRecording(); // as the button bar does: the second start asks to be told
@@ -323,9 +323,8 @@ TEST_F(WaveDeviceTest, OpenOnWhatIsNotAWaveFileRaisesTheSystemsText) {
   }
   const std::wstring missing = folder + L"no such file.temp";
   for (const std::wstring &name : {path, missing}) {
-    device.SetFileName(win32::Narrow(name));
     try {
-      device.Open();
+      device.Open(win32::Narrow(name));
       ADD_FAILURE() << "Open raised nothing on " << win32::Narrow(name);
     } catch (const EMCIDeviceError &error) {
       std::cout << win32::Narrow(name) << ": " << error.what() << "\n";
@@ -337,10 +336,29 @@ TEST_F(WaveDeviceTest, OpenOnWhatIsNotAWaveFileRaisesTheSystemsText) {
   }
 }
 
+// A start the input refuses keeps the system's own word on it for the log:
+// the wave input's result and its text, not only the device's code.
+TEST_F(WaveDeviceTest, AnInputThatIsNotThereRefusesTheStartInTheSystemsOwnWords) {
+  WriteTemplate(4);
+  device.Open(win32::Narrow(path));
+  device.SetInput(waveInGetNumDevs() + 5);
+  device.StartRecording();
+  EXPECT_EQ(device.ErrorCode(), static_cast<unsigned>(MCIERR_WAVE_INPUTUNSPECIFIED));
+  EXPECT_EQ(device.LastFault().code, static_cast<unsigned>(MMSYSERR_BADDEVICEID));
+  std::array<wchar_t, MAXERRORLENGTH> text{};
+  ASSERT_EQ(waveInGetErrorTextW(MMSYSERR_BADDEVICEID, text.data(), MAXERRORLENGTH), MMSYSERR_NOERROR);
+  EXPECT_FALSE(device.LastFault().text.empty());
+  EXPECT_EQ(device.LastFault().text, win32::Narrow(text.data()));
+  std::cout << "refused: error " << device.LastFault().code << ": " << device.LastFault().text << "\n";
+  owner.Settle();
+  ASSERT_EQ(owner.notices.size(), 1u);
+  EXPECT_EQ(owner.notices[0].outcome, static_cast<WPARAM>(MCI_NOTIFY_FAILURE));
+}
+
 TEST_F(WaveDeviceTest, AfterCloseTheFileCanBeRewrittenAndDeleted) {
   for (bool saved : {true, false}) {
     WriteTemplate(4);
-    device.Open();
+    device.Open(win32::Narrow(path));
     ASSERT_NO_FATAL_FAILURE(RecordAtLeast(4000));
     if (saved) {
       ASSERT_EQ(Save(SavedName()).outcome, take::SaveOutcome::Saved);
@@ -356,8 +374,7 @@ TEST_F(WaveDeviceTest, ADestroyedDeviceClosesItselfAndLetsTheFileGo) {
   WriteTemplate(4);
   {
     win32::WinmmWaveDevice recording(owner.Handle());
-    recording.SetFileName(win32::Narrow(path));
-    recording.Open();
+    recording.Open(win32::Narrow(path));
     recording.StartRecording();
     owner.Linger(500ms); // the user records a moment
   }
@@ -371,7 +388,7 @@ TEST_F(WaveDeviceTest, ADestroyedDeviceClosesItselfAndLetsTheFileGo) {
 
 TEST_F(WaveDeviceTest, ASaveWhileTheDeviceStaysOpenLeavesTheSameWholeTakeInBothFiles) {
   WriteTemplate(4);
-  device.Open();
+  device.Open(win32::Narrow(path));
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(44100));
   const std::uint32_t length = device.LengthBytes();
   ASSERT_EQ(Save(SavedName()).outcome, take::SaveOutcome::Saved);
@@ -386,7 +403,7 @@ TEST_F(WaveDeviceTest, ASaveWhileTheDeviceStaysOpenLeavesTheSameWholeTakeInBothF
 
 TEST_F(WaveDeviceTest, ASaveThatCannotBeDoneSaysWhichSideFailed) {
   WriteTemplate(9);
-  device.Open();
+  device.Open(win32::Narrow(path));
   ASSERT_NO_FATAL_FAILURE(RecordAtLeast(800));
   device.Close();
   const take::SaveResult result = Save(folder + L"no such folder\\take.wav");

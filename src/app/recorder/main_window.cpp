@@ -5,7 +5,6 @@
 #include "app/dialogs/properties.h"
 #include "app/dialogs/saved.h"
 #include "app/pictures/toolbar_pictures.h"
-#include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "ui/application.h"
@@ -234,7 +233,6 @@ void TForm1::ReportFailure(std::string_view text) {
 }
 
 void TForm1::ShowProblem(std::string_view caption, std::string_view text) {
-  diag::Note(caption, device_.ErrorCode(), text);
   win32::WarningBox(std::string(caption), std::string(text));
 }
 

@@ -130,7 +130,7 @@ void Recorder::RecordBranch(bool &runBarAction) {
   if (!device_.HasInput()) {
     // Nothing could be recorded: the take in the file stays as it is.
     runBarAction = false;
-    window_.ShowProblem(kNoInputCaption, kNoInputText);
+    Tell(kNoInputCaption, kNoInputText);
     return;
   }
   UseChosenInput();
@@ -158,8 +158,7 @@ void Recorder::RecordBranch(bool &runBarAction) {
   }
   // The device is open, so it counts as ready.
   if (!StartRun(
-          {"Starting the recording", kNoInputCaption, kNoInputText}, [this] { device_.StartRecording(); },
-          runBarAction)) {
+          {"Starting the recording", RefusedRecording}, [this] { device_.StartRecording(); }, runBarAction)) {
     return;
   }
   Apply(RecorderEvent::RecordStarted);
@@ -171,7 +170,7 @@ void Recorder::UseChosenInput() {
   device_.SetInput(use.input);
   if (use.missing) {
     // Told, and so noted in the log, once.
-    window_.ShowProblem(kMissingInputCaption, MissingInputText(*use.missing));
+    Tell(kMissingInputCaption, MissingInputText(*use.missing));
   }
 }
 
@@ -180,27 +179,14 @@ void Recorder::TogglePause() {
     return;
   }
   if (state_.doing == RecorderActivity::Recording) {
-    try {
-      device_.Pause();
-    } catch (const EMCIDeviceError &error) {
-      NoteDeviceError("Pausing the recording", error);
-    }
+    device_.Pause();
     Apply(RecorderEvent::PauseToggled);
     ClearBars();
     return;
   }
-  try {
-    device_.Resume();
-  } catch (const EMCIDeviceError &error) {
-    NoteDeviceError("Resuming the recording", error);
-  }
-  if (device_.ErrorCode() != 0 || device_.Paused()) {
-    // The input did not start again: the take so far is kept, as at any stop.
-    bool runBarAction = false;
-    StopBranch(runBarAction);
-    window_.ShowProblem(kStoppedCaption, RunEndText(RunEnd::DeviceFailed, true, device_.HoldsSound()));
-    return;
-  }
+  // The input ran on while paused: an input that failed meanwhile has ended
+  // the recording by itself, and its notification tells of it.
+  device_.Resume();
   Apply(RecorderEvent::PauseToggled);
 }
 
@@ -215,7 +201,7 @@ void Recorder::StopBranch(bool &runBarAction) {
 void Recorder::PlayBranch(bool &runBarAction) {
   if (deviceReady_ && !device_.HasOutput()) {
     runBarAction = false;
-    window_.ShowProblem(kNoOutputCaption, kNoOutputText);
+    Tell(kNoOutputCaption, kNoOutputText);
     return;
   }
   if (deviceReady_ && !ReopenIfClosed()) {
@@ -223,6 +209,7 @@ void Recorder::PlayBranch(bool &runBarAction) {
     // what can still be done.
     runBarAction = false;
     StopRecorder();
+    // The log has the device's word on it already.
     window_.ShowProblem(kFileInUseCaption, kFileInUseText);
     return;
   }
@@ -231,7 +218,7 @@ void Recorder::PlayBranch(bool &runBarAction) {
   Apply(RecorderEvent::PlayStarted);
   if (deviceReady_) {
     StartRun(
-        {"Starting the playback", kNoOutputCaption, kNoOutputText},
+        {"Starting the playback", RefusedPlayback},
         [this] {
           device_.Play();
           // The bar's own Play follows and asks for the notification.
@@ -251,11 +238,21 @@ bool Recorder::StartRun(const RunStart &run, const std::function<void()> &start,
   if (device_.ErrorCode() == 0) {
     return true;
   }
-  // The sound input or output refused to start.
+  // The sound input or output refused to start: the log has the system's own
+  // word on it, the user what it means to them. Both are read before the
+  // stop below clears them.
+  const DeviceFault fault = device_.LastFault();
+  const ToldProblem told = run.refused(device_.ErrorCode());
+  diag::Note(run.doing, fault.code, fault.text);
   runBarAction = false;
   StopRecorder();
-  window_.ShowProblem(run.caption, run.text);
+  window_.ShowProblem(told.caption, told.text);
   return false;
+}
+
+void Recorder::Tell(std::string_view caption, std::string_view text) {
+  diag::Note(caption, device_.ErrorCode(), text);
+  window_.ShowProblem(caption, text);
 }
 
 void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
@@ -270,9 +267,9 @@ void Recorder::CommandEnded(NotifyOutcome outcome, unsigned deviceId) {
   Apply(endedByDevice && !keptSound ? RecorderEvent::EndedEmpty : StopEvent());
   ClearBars();
   if (endedByDevice) {
-    window_.ShowProblem(kStoppedCaption, RunEndText(device_.LastRunEnd(), true, keptSound));
+    Tell(kStoppedCaption, RunEndText(device_.LastRunEnd(), true, keptSound));
   } else if (outcome == NotifyOutcome::Failure) {
-    window_.ShowProblem(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false, false));
+    Tell(kPlaybackStoppedCaption, RunEndText(device_.LastRunEnd(), false, false));
   }
 }
 
@@ -356,8 +353,7 @@ void Recorder::CloseDevice() {
 }
 
 void Recorder::OpenDevice() {
-  device_.SetFileName(take_.Path());
-  device_.Open();
+  device_.Open(take_.Path());
   deviceReady_ = true;
   device_.SetNotify(false);
 }

@@ -17,6 +17,7 @@
 #include "core/recorder/input_choice.h"
 #include "core/recorder/notice.h"
 #include "core/recorder/recorder_state.h"
+#include "core/recorder/refused_start.h"
 #include "core/recorder/toolbar_commands.h"
 #include "core/settings/settings_store.h"
 #include "core/take/take_owner.h"
@@ -61,7 +62,7 @@ public:
   virtual void MakeBarImageOpaque() = 0;
 
   // Tells the user what went wrong with the sound device or the recording
-  // file, and notes it in the log.
+  // file; the recorder has noted it in the log.
   virtual void ShowProblem(std::string_view caption, std::string_view text) = 0;
   // The application's standard error report, for a failure that ends what the
   // user asked for; the program goes on.
@@ -88,17 +89,7 @@ inline constexpr int kPlaybackMaxSeconds = 59;
 // The text the device gives when no device is open.
 inline constexpr std::string_view kNoDeviceOpen = "No MCI device open";
 
-// What the user is told when the sound device or the recording file fails.
-inline constexpr std::string_view kNoInputCaption = "No sound input";
-inline constexpr std::string_view kNoInputText =
-    "No sound input was found. Tarvello cannot record without a recording device or input.";
-inline constexpr std::string_view kNoOutputCaption = "No sound output";
-inline constexpr std::string_view kNoOutputText =
-    "No sound output was found. Tarvello cannot play the recording without a playback device.";
-inline constexpr std::string_view kFileInUseCaption = "Recording file in use";
-inline constexpr std::string_view kFileInUseText =
-    "The recording file could not be opened. Another program may be using it. Close that program and "
-    "try again.";
+// What the user is told when a run stops by itself.
 inline constexpr std::string_view kStoppedCaption = "Recording stopped";
 inline constexpr std::string_view kPlaybackStoppedCaption = "Playback stopped";
 // Why a recording or playback that the device ended by itself stopped, and,
@@ -241,12 +232,14 @@ private:
   void StopRun();
   // The stop's event: a closed device plays only a take still to save.
   [[nodiscard]] RecorderEvent StopEvent() const;
-  // What a run is, and what the user is told when the device refuses to start it.
+  // What a run is, and what the user is told when the device refuses to start
+  // it, by the device's error code.
   struct RunStart {
     std::string_view doing;
-    std::string_view caption;
-    std::string_view text;
+    ToldProblem (*refused)(unsigned errorCode);
   };
+  // Notes the problem in the log as the user is told it, and tells it.
+  void Tell(std::string_view caption, std::string_view text);
   // Starts a run through `start`. When the device refuses, the recorder is
   // stopped and the user is told: false.
   bool StartRun(const RunStart &run, const std::function<void()> &start, bool &runBarAction);

@@ -32,17 +32,30 @@ void WaveDeviceEngine::Tell(bool notify, NotifyOutcome outcome, unsigned deviceI
 
 void WaveDeviceEngine::Succeed(bool notify) {
   errorCode_ = 0;
+  fault_ = {};
   Tell(notify, NotifyOutcome::Successful, deviceId_);
 }
 
-CommandFlags WaveDeviceEngine::TakeOnOpen(DeviceCommand command) {
+void WaveDeviceEngine::Failed(const WaveDeviceFailure &failure) {
+  errorCode_ = failure.Code();
+  // The system's own word when one of its calls failed and it has a text for
+  // it; else the system's text for the device's code.
+  if (failure.SystemCode() != 0 && !failure.SystemText().empty()) {
+    fault_ = {failure.SystemCode(), failure.SystemText()};
+  } else {
+    fault_ = {failure.Code(), backend_->ErrorText(failure.Code())};
+  }
+}
+
+bool WaveDeviceEngine::TakeOnOpen(DeviceCommand command) {
   RequireOpen();
-  return flags_.Take(command);
+  return notify_.Take(command);
 }
 
 bool WaveDeviceEngine::JoinOrFinishRun(RunKind kind, bool notify) {
   if (runKind_ == kind && notifications_.Join(notify)) {
     errorCode_ = 0;
+    fault_ = {};
     return true;
   }
   FinishRun(notify ? NotifyOutcome::Superseded : NotifyOutcome::Aborted);
@@ -84,50 +97,49 @@ void WaveDeviceEngine::CloseDevice() noexcept {
   }
 }
 
-void WaveDeviceEngine::Open() {
+void WaveDeviceEngine::Open(const std::string &path) {
   CloseDevice();
-  const CommandFlags flags = flags_.Take(DeviceCommand::Open);
+  const bool notify = notify_.Take(DeviceCommand::Open);
   try {
-    layout_ = backend_->ReadLayout(fileName_);
+    layout_ = backend_->ReadLayout(path);
   } catch (const WaveDeviceFailure &failure) {
-    errorCode_ = failure.Code();
-    Tell(flags.notify, NotifyOutcome::Failure, 0);
+    Failed(failure);
+    Tell(notify, NotifyOutcome::Failure, 0);
     throw EMCIDeviceError(backend_->ErrorText(failure.Code()));
   }
-  elementPath_ = fileName_;
+  path_ = path;
   position_ = 0;
   length_ = layout_.dataBytes;
   deviceId_ = ++lastDeviceId;
   open_ = true;
-  Succeed(flags.notify);
+  Succeed(notify);
 }
 
 void WaveDeviceEngine::Close() {
   if (!open_) {
     return;
   }
-  const CommandFlags flags = flags_.Take(DeviceCommand::Close);
+  const bool notify = notify_.Take(DeviceCommand::Close);
   CloseDevice();
-  Succeed(flags.notify);
+  Succeed(notify);
 }
 
 void WaveDeviceEngine::StartRecording() {
-  const CommandFlags flags = TakeOnOpen(DeviceCommand::StartRecording);
+  const bool notify = TakeOnOpen(DeviceCommand::StartRecording);
   // A recording already going goes on; this command only takes over its notification.
-  if (JoinOrFinishRun(RunKind::Recording, flags.notify)) {
+  if (JoinOrFinishRun(RunKind::Recording, notify)) {
     return;
   }
   const std::uint32_t capacity = MaxDataBytes(layout_) - position_;
   if (capacity == 0) {
-    Succeed(flags.notify);
+    Succeed(notify);
     return;
   }
-  StartRun(flags.notify, RunKind::Recording, [&] {
-    return backend_->StartCapture(elementPath_, layout_, position_, capacity, EndedByItself());
-  });
+  StartRun(notify, RunKind::Recording,
+           [&] { return backend_->StartCapture(path_, layout_, position_, capacity, EndedByItself()); });
 }
 
-bool WaveDeviceEngine::StartRun(bool notify, RunKind kind,
+void WaveDeviceEngine::StartRun(bool notify, RunKind kind,
                                 const std::function<std::unique_ptr<WaveRun>()> &start) {
   deviceId_ = ++lastDeviceId;
   lastRunEnd_ = RunEnd::None;
@@ -136,62 +148,47 @@ bool WaveDeviceEngine::StartRun(bool notify, RunKind kind,
     run_ = start();
     runKind_ = kind;
     errorCode_ = 0;
-    return true;
+    fault_ = {};
   } catch (const WaveDeviceFailure &failure) {
-    errorCode_ = failure.Code();
+    Failed(failure);
     notifications_.End(NotifyOutcome::Failure);
-    return false;
   }
 }
 
 void WaveDeviceEngine::Stop() {
-  const CommandFlags flags = TakeOnOpen(DeviceCommand::Stop);
+  const bool notify = TakeOnOpen(DeviceCommand::Stop);
   FinishRun(NotifyOutcome::Aborted);
-  Succeed(flags.notify);
+  Succeed(notify);
 }
 
 void WaveDeviceEngine::Play() {
-  const CommandFlags flags = TakeOnOpen(DeviceCommand::Play);
-  if (!JoinOrFinishRun(RunKind::Playing, flags.notify)) {
-    if (position_ == length_) {
-      position_ = 0;
-    }
-    if (position_ == length_) {
-      // Nothing to play: done at once.
-      Succeed(flags.notify);
-      return;
-    }
-    if (!StartRun(flags.notify, RunKind::Playing, [&] {
-          return backend_->StartPlayback(elementPath_, layout_, position_, length_, EndedByItself());
-        })) {
-      return;
-    }
+  const bool notify = TakeOnOpen(DeviceCommand::Play);
+  if (JoinOrFinishRun(RunKind::Playing, notify)) {
+    return;
   }
-  if (flags.wait) {
-    run_->WaitForEnd();
-    FinishRun(NotifyOutcome::Successful);
+  if (position_ == length_) {
+    position_ = 0;
   }
+  if (position_ == length_) {
+    // Nothing to play: done at once.
+    Succeed(notify);
+    return;
+  }
+  StartRun(notify, RunKind::Playing,
+           [&] { return backend_->StartPlayback(path_, layout_, position_, length_, EndedByItself()); });
 }
 
-void WaveDeviceEngine::Pause() {
-  RequireOpen();
-  errorCode_ = 0;
+void WaveDeviceEngine::Pause() noexcept {
   if (runKind_ == RunKind::Recording && !paused_) {
     run_->Pause();
     paused_ = true;
   }
 }
 
-void WaveDeviceEngine::Resume() {
-  RequireOpen();
-  errorCode_ = 0;
+void WaveDeviceEngine::Resume() noexcept {
   if (runKind_ == RunKind::Recording && paused_) {
-    try {
-      run_->Resume();
-      paused_ = false;
-    } catch (const WaveDeviceFailure &failure) {
-      errorCode_ = failure.Code();
-    }
+    run_->Resume();
+    paused_ = false;
   }
 }
 

@@ -12,6 +12,7 @@
 // the owner when a command ends, and through RunNotifications by the owner or the
 // run's thread; never two at once, never under a lock.
 
+#include "core/wave/device_errors.h"
 #include "core/wave/one_shot.h"
 #include "core/wave/run_notifications.h"
 #include "core/wave/wave_device.h"
@@ -20,7 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvello::wave {
 
@@ -33,16 +36,13 @@ public:
   // Stops the run if it still goes and releases its file and sound device.
   // Returns the bytes of sound recorded or played, in whole frames.
   virtual std::uint32_t Finish() noexcept = 0;
-  // Returns once the run has ended by itself.
-  virtual void WaitForEnd() noexcept = 0;
   // Why the run ended by itself; None while it goes or when it was stopped.
   // Read after Finish.
-  [[nodiscard]] virtual RunEnd EndReason() const noexcept { return RunEnd::None; }
+  [[nodiscard]] virtual RunEnd EndReason() const noexcept = 0;
   // A recording stops taking sound into its file, and takes it again; the run
-  // goes on meanwhile. Resume raises WaveDeviceFailure when the input cannot
-  // go on.
-  virtual void Pause() noexcept {}
-  virtual void Resume() {}
+  // goes on meanwhile, so neither can fail. A playback ignores both.
+  virtual void Pause() noexcept = 0;
+  virtual void Resume() noexcept = 0;
 };
 
 // Called, on the run's own thread, when a run ends by itself: Successful when it
@@ -50,6 +50,7 @@ public:
 // failed. Called at most once, before the run's thread ends.
 using RunEnded = std::function<void(NotifyOutcome)>;
 
+// The system's side of the device: the element file, the sound inputs and outputs.
 class WaveBackend {
 public:
   virtual ~WaveBackend() = default;
@@ -67,7 +68,12 @@ public:
   virtual std::string ErrorText(unsigned code) = 0;
   // The input the captures started from now on record from, by its place
   // among the system's inputs; nothing: the system's default.
-  virtual void SelectInput(std::optional<unsigned> /*input*/) {}
+  virtual void SelectInput(std::optional<unsigned> input) = 0;
+  // The system's sound inputs by name, by their places; whether it has an
+  // input, and an output, at all.
+  [[nodiscard]] virtual std::vector<std::string> InputNames() const = 0;
+  [[nodiscard]] virtual bool HasInput() const = 0;
+  [[nodiscard]] virtual bool HasOutput() const = 0;
 };
 
 class WaveDeviceEngine : public WaveDevice {
@@ -80,33 +86,32 @@ public:
   WaveDeviceEngine(const WaveDeviceEngine &) = delete;
   WaveDeviceEngine &operator=(const WaveDeviceEngine &) = delete;
 
-  void SetFileName(const std::string &fileName) override { fileName_ = fileName; }
-  [[nodiscard]] const std::string &FileName() const override { return fileName_; }
-
-  void Open() override;
+  void Open(const std::string &path) override;
   void Close() override;
   void StartRecording() override;
   void Stop() override;
   void Play() override;
   void Rewind() override;
-  void Pause() override;
-  void Resume() override;
+  void Pause() noexcept override;
+  void Resume() noexcept override;
   [[nodiscard]] bool Paused() const override { return paused_; }
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return backend_->InputNames(); }
   void SetInput(std::optional<unsigned> input) override { backend_->SelectInput(input); }
 
-  void SetNotify(bool notify) override { flags_.SetNotify(notify); }
-  void SetWait(bool wait) override { flags_.SetWait(wait); }
+  void SetNotify(bool notify) override { notify_.Set(notify); }
 
   [[nodiscard]] bool IsOpen() const override { return open_; }
   [[nodiscard]] unsigned ErrorCode() const override { return errorCode_; }
+  [[nodiscard]] const DeviceFault &LastFault() const override { return fault_; }
   [[nodiscard]] bool HoldsSound() const override { return open_ && length_ > 0; }
   [[nodiscard]] RunEnd LastRunEnd() const override { return lastRunEnd_; }
+  [[nodiscard]] bool HasInput() const override { return backend_->HasInput(); }
+  [[nodiscard]] bool HasOutput() const override { return backend_->HasOutput(); }
 
   // Where the device stands in the take, in bytes of sound, as of the last
   // command (a run still going is not counted yet).
   [[nodiscard]] std::uint32_t PositionBytes() const { return position_; }
   [[nodiscard]] std::uint32_t LengthBytes() const { return length_; }
-  [[nodiscard]] const WaveLayout &Layout() const { return layout_; }
   // Each open and each run started gets a new id, never 0; it goes with the
   // notifications, so that one of an earlier run can be told apart.
   [[nodiscard]] unsigned DeviceId() const override { return deviceId_; }
@@ -118,8 +123,10 @@ private:
   void Tell(bool notify, NotifyOutcome outcome, unsigned deviceId) const;
   // A command has done its part: no error, and its notification, if asked, told.
   void Succeed(bool notify);
-  // The one-shot settings of `command`, which needs an open device.
-  CommandFlags TakeOnOpen(DeviceCommand command);
+  // Keeps the failure's code and the system's word on it.
+  void Failed(const WaveDeviceFailure &failure);
+  // Whether `command`, which needs an open device, asks for a notification.
+  bool TakeOnOpen(DeviceCommand command);
   // A command that starts a run of `kind` meets the run going: one of the same
   // kind goes on and the command takes over its notification (true); any other
   // is ended, its notification superseded by the command's or aborted (false).
@@ -129,8 +136,8 @@ private:
   // Ends the current run; a notification it still owes is told `outcome`.
   void FinishRun(NotifyOutcome outcome) noexcept;
   // Starts a run of `kind` under a new device id; `start` asks the backend for
-  // it. False, with the error code set and the notice told, when it failed.
-  bool StartRun(bool notify, RunKind kind, const std::function<std::unique_ptr<WaveRun>()> &start);
+  // it. On failure the error code is set and the notice told.
+  void StartRun(bool notify, RunKind kind, const std::function<std::unique_ptr<WaveRun>()> &start);
   void CloseDevice() noexcept;
   [[nodiscard]] std::uint32_t WholeFrames(std::uint64_t bytes) const;
 
@@ -139,12 +146,12 @@ private:
   unsigned deviceId_ = 0;
   // The one part of the device that a run's thread reaches; its own mutex guards it.
   RunNotifications notifications_;
-  OneShotFlags flags_;
-  std::string fileName_;
-  std::string elementPath_;
+  OneShotNotify notify_;
+  std::string path_; // the file the device is open on
   WaveLayout layout_;
   bool open_ = false;
   unsigned errorCode_ = 0;
+  DeviceFault fault_;
   std::uint32_t position_ = 0;
   std::uint32_t length_ = 0;
   RunKind runKind_ = RunKind::None;

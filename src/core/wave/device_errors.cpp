@@ -38,4 +38,25 @@ unsigned OutputErrorCode(unsigned mmResult) {
                          {mci::kWaveOutputsInUse, mci::kWaveOutputsUnsuitable, mci::kWaveOutputUnspecified});
 }
 
+Refusal RefusalOf(unsigned code) {
+  switch (code) {
+  case mci::kWaveInputUnspecified:
+  case mci::kWaveOutputUnspecified:
+    return Refusal::NoDevice;
+  case mci::kWaveInputsInUse:
+  case mci::kWaveOutputsInUse:
+    return Refusal::InUse;
+  case mci::kWaveInputsUnsuitable:
+  case mci::kWaveOutputsUnsuitable:
+    return Refusal::FormatRefused;
+  case mci::kFileNotFound:
+  case mci::kFileRead:
+  case mci::kFileWrite:
+  case mci::kInvalidFile:
+    return Refusal::FileUnavailable;
+  default:
+    return Refusal::DeviceFailed;
+  }
+}
+
 } // namespace tarvello::wave

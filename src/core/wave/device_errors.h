@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tarvello::wave {
 
@@ -34,6 +35,16 @@ inline constexpr unsigned kNoMemory = 7;
 inline constexpr unsigned kBadFormat = 32; // WAVERR_BADFORMAT
 } // namespace mmsys
 
+// What a refused start of a recording or playback comes down to.
+enum class Refusal {
+  NoDevice,        // there is no such input or output
+  InUse,           // another program holds the input or output
+  FormatRefused,   // the input or output does not take the take's format
+  FileUnavailable, // the recording file could not be opened
+  DeviceFailed,    // anything else: the driver failed, no memory
+};
+Refusal RefusalOf(unsigned code);
+
 // The device error for a failed wave input or output call.
 unsigned InputErrorCode(unsigned mmResult);
 unsigned OutputErrorCode(unsigned mmResult);
@@ -41,15 +52,24 @@ unsigned OutputErrorCode(unsigned mmResult);
 inline constexpr const char *kNoDeviceOpenText = "No MCI device open";
 inline constexpr const char *kUnknownErrorText = "Unknown error code";
 
-// A device operation that failed with one of the codes above.
+// A device operation that failed with one of the codes above. When a call of
+// the system's wave input or output failed, its own result code and text go
+// with it: they say more than the device's code, which only sorts the failure.
 class WaveDeviceFailure : public std::runtime_error {
 public:
-  explicit WaveDeviceFailure(unsigned code)
-      : std::runtime_error("wave device error " + std::to_string(code)), code_(code) {}
+  explicit WaveDeviceFailure(unsigned code) : WaveDeviceFailure(code, 0, {}) {}
+  WaveDeviceFailure(unsigned code, unsigned systemCode, std::string systemText)
+      : std::runtime_error("wave device error " + std::to_string(code)), code_(code), systemCode_(systemCode),
+        systemText_(std::move(systemText)) {}
   [[nodiscard]] unsigned Code() const noexcept { return code_; }
+  // 0 and no text when no call of the system failed.
+  [[nodiscard]] unsigned SystemCode() const noexcept { return systemCode_; }
+  [[nodiscard]] const std::string &SystemText() const noexcept { return systemText_; }
 
 private:
   unsigned code_;
+  unsigned systemCode_;
+  std::string systemText_;
 };
 
 } // namespace tarvello::wave

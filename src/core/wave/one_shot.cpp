@@ -2,17 +2,14 @@
 
 namespace tarvello::wave {
 
-CommandFlags DefaultFlags(DeviceCommand command) {
-  const bool runs = command == DeviceCommand::Play || command == DeviceCommand::StartRecording;
-  return {.notify = runs, .wait = !runs};
+bool NotifiesByDefault(DeviceCommand command) {
+  return command == DeviceCommand::Play || command == DeviceCommand::StartRecording;
 }
 
-CommandFlags OneShotFlags::Take(DeviceCommand command) {
-  const CommandFlags defaults = DefaultFlags(command);
-  const CommandFlags flags{notify_.value_or(defaults.notify), wait_.value_or(defaults.wait)};
+bool OneShotNotify::Take(DeviceCommand command) {
+  const bool notify = notify_.value_or(NotifiesByDefault(command));
   notify_.reset();
-  wait_.reset();
-  return flags;
+  return notify;
 }
 
 } // namespace tarvello::wave

@@ -1,5 +1,5 @@
 #pragma once
-// The device's one-shot Notify and Wait settings.
+// The device's one-shot Notify setting.
 
 #include <optional>
 
@@ -7,27 +7,20 @@ namespace tarvello::wave {
 
 enum class DeviceCommand { Open, Close, StartRecording, Stop, Play };
 
-struct CommandFlags {
-  bool notify = false; // tell the owner when the command ends
-  bool wait = false;   // return only when the command has ended
-  bool operator==(const CommandFlags &) const = default;
-};
+// Whether `command` asks for a notification when nothing is pending: Play and
+// StartRecording do, the others do not.
+bool NotifiesByDefault(DeviceCommand command);
 
-// What a command does when nothing is pending: Play and StartRecording notify
-// and do not wait; the others wait and do not notify.
-CommandFlags DefaultFlags(DeviceCommand command);
-
-// A value set here applies to the next command that takes the flags, and is then
-// cleared. Rewind never takes them.
-class OneShotFlags {
+// A value set here applies to the next command that takes it, and is then
+// cleared. Rewind never takes it.
+class OneShotNotify {
 public:
-  void SetNotify(bool notify) { notify_ = notify; }
-  void SetWait(bool wait) { wait_ = wait; }
-  CommandFlags Take(DeviceCommand command);
+  void Set(bool notify) { notify_ = notify; }
+  // Whether `command` asks for a notification.
+  bool Take(DeviceCommand command);
 
 private:
   std::optional<bool> notify_;
-  std::optional<bool> wait_;
 };
 
 } // namespace tarvello::wave

@@ -91,15 +91,16 @@ public:
     thread_.Join();
     return result_.bytes;
   }
-  void WaitForEnd() noexcept override { thread_.Join(); }
   // Only a work that can pause: a recording's.
   void Pause() noexcept override {
     if constexpr (requires { work_.Pause(); }) {
+      static_assert(noexcept(work_.Pause()));
       work_.Pause();
     }
   }
-  void Resume() override {
+  void Resume() noexcept override {
     if constexpr (requires { work_.Resume(); }) {
+      static_assert(noexcept(work_.Resume()));
       work_.Resume();
     }
   }

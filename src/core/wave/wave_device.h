@@ -28,25 +28,32 @@ enum class RunEnd {
   DeviceFailed, // the sound input or output failed
 };
 
+// What the system said when the device last failed: its own result code (the
+// wave input's or output's, or the device's error code when no call of the
+// system failed) and its own text for it. Code 0 and no text after a success.
+struct DeviceFault {
+  unsigned code = 0;
+  std::string text;
+  bool operator==(const DeviceFault &) const = default;
+};
+
 // The device. Commands that fail raise EMCIDeviceError only where noted; any
 // other failure is kept as the device's error code (0 after a success).
 //
-// Notify and Wait are one-shot: once set, each applies to the next command that
-// reads it and is then cleared. With nothing pending, Play and StartRecording
-// ask for a notification and do not wait; Open, Close and Stop wait and
-// ask for none. Rewind neither reads nor clears them. When a command that asked
-// for a notification ends, however it ends, the device tells its owner.
+// Notify is one-shot: once set, it applies to the next command that reads it
+// and is then cleared. With nothing pending, Play and StartRecording ask for a
+// notification; Open, Close and Stop ask for none. Every command has finished
+// its part when it returns; Rewind neither reads nor clears Notify. When a
+// command that asked for a notification ends, however it ends, the device
+// tells its owner.
 class WaveDevice {
 public:
   virtual ~WaveDevice() = default;
 
-  // The element file that Open works on.
-  virtual void SetFileName(const std::string &fileName) = 0;
-  [[nodiscard]] virtual const std::string &FileName() const = 0;
-
-  // Closes an open device first; opens on FileName and takes the whole recording
-  // format from its format chunk. Raises EMCIDeviceError when it cannot.
-  virtual void Open() = 0;
+  // Closes an open device first; opens on the file at `path` and takes the
+  // whole recording format from its format chunk. Raises EMCIDeviceError when
+  // it cannot.
+  virtual void Open(const std::string &path) = 0;
   // Nothing when no device is open; a failed close leaves the device open.
   virtual void Close() = 0;
   // These raise EMCIDeviceError "No MCI device open" when no device is open.
@@ -58,35 +65,37 @@ public:
 
   // A recording paused keeps its input open and takes no sound into the file
   // until it is resumed; resuming goes on in the same file, right after the
-  // last sound taken. Neither reads the one-shot settings nor ends the recording's
-  // notification, and both do nothing when no recording runs. A resume that
-  // fails leaves its error code, with the recording still paused.
-  virtual void Pause() {}
-  virtual void Resume() {}
-  [[nodiscard]] virtual bool Paused() const { return false; }
+  // last sound taken. Neither reads the one-shot setting nor ends the
+  // recording's notification, and both do nothing when no recording runs.
+  // Neither can fail: the input runs on meanwhile, and an input that fails,
+  // paused or not, ends the recording by itself like any other failure.
+  virtual void Pause() noexcept = 0;
+  virtual void Resume() noexcept = 0;
+  [[nodiscard]] virtual bool Paused() const = 0;
 
   // The system's sound inputs by name, in the system's order; the input the
   // next recording starts on, by its place in that list (nothing: the
   // system's default input).
-  [[nodiscard]] virtual std::vector<std::string> InputNames() const { return {}; }
-  virtual void SetInput(std::optional<unsigned> /*input*/) {}
+  [[nodiscard]] virtual std::vector<std::string> InputNames() const = 0;
+  virtual void SetInput(std::optional<unsigned> input) = 0;
 
   virtual void SetNotify(bool notify) = 0;
-  virtual void SetWait(bool wait) = 0;
 
   [[nodiscard]] virtual bool IsOpen() const = 0;
   [[nodiscard]] virtual unsigned ErrorCode() const = 0;
+  // The system's own word on the failure that set ErrorCode.
+  [[nodiscard]] virtual const DeviceFault &LastFault() const = 0;
 
   // Whether the open device holds a take with sound in it.
-  [[nodiscard]] virtual bool HoldsSound() const { return IsOpen(); }
+  [[nodiscard]] virtual bool HoldsSound() const = 0;
   // How the last run ended, once a command has finished it.
-  [[nodiscard]] virtual RunEnd LastRunEnd() const { return RunEnd::None; }
+  [[nodiscard]] virtual RunEnd LastRunEnd() const = 0;
   // The id that goes with the notifications: new with every open and every run
   // started, so that an earlier run's notification can be told apart.
-  [[nodiscard]] virtual unsigned DeviceId() const { return 0; }
+  [[nodiscard]] virtual unsigned DeviceId() const = 0;
   // Whether the system has a sound input, and a sound output, at all.
-  [[nodiscard]] virtual bool HasInput() const { return true; }
-  [[nodiscard]] virtual bool HasOutput() const { return true; }
+  [[nodiscard]] virtual bool HasInput() const = 0;
+  [[nodiscard]] virtual bool HasOutput() const = 0;
 };
 
 } // namespace tarvello

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,7 @@ public:
   explicit NotingDevice(std::vector<std::string> &log) : log_(log) {}
   bool failPlay = false;
 
-  void SetFileName(const std::string &fileName) override { fileName_ = fileName; }
-  const std::string &FileName() const override { return fileName_; }
-  void Open() override { log_.push_back("device Open"); }
+  void Open(const std::string &) override { log_.push_back("device Open"); }
   void Close() override { log_.push_back("device Close"); }
   void StartRecording() override { log_.push_back("device StartRecording"); }
   void Stop() override { log_.push_back("device Stop"); }
@@ -35,14 +34,24 @@ public:
     log_.push_back("device Play");
   }
   void Rewind() override { log_.push_back("device Rewind"); }
+  void Pause() noexcept override { log_.push_back("device Pause"); }
+  void Resume() noexcept override { log_.push_back("device Resume"); }
+  bool Paused() const override { return false; }
+  std::vector<std::string> InputNames() const override { return {}; }
+  void SetInput(std::optional<unsigned>) override {}
   void SetNotify(bool) override {}
-  void SetWait(bool) override {}
   bool IsOpen() const override { return true; }
   unsigned ErrorCode() const override { return 0; }
+  const DeviceFault &LastFault() const override { return fault_; }
+  bool HoldsSound() const override { return true; }
+  RunEnd LastRunEnd() const override { return RunEnd::None; }
+  unsigned DeviceId() const override { return 1; }
+  bool HasInput() const override { return true; }
+  bool HasOutput() const override { return true; }
 
 private:
   std::vector<std::string> &log_;
-  std::string fileName_;
+  DeviceFault fault_;
 };
 
 // Notes each press with the runBarAction it came with, and answers as told.

@@ -48,7 +48,9 @@ public:
     }
     return bytes_;
   }
-  void WaitForEnd() noexcept override {}
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return RunEnd::None; }
+  void Pause() noexcept override {}
+  void Resume() noexcept override {}
 
 private:
   Sound &sound_;
@@ -75,6 +77,9 @@ public:
   }
   std::string ErrorText(unsigned) override { return "device error"; }
   void SelectInput(std::optional<unsigned>) override {}
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return {}; }
+  [[nodiscard]] bool HasInput() const override { return true; }
+  [[nodiscard]] bool HasOutput() const override { return true; }
 
 private:
   std::unique_ptr<wave::WaveRun> Start(bool capture, wave::RunEnded ended) {

@@ -1,6 +1,8 @@
 // The recorder on the real device rules with a scripted sound backend: runs that
-// the device ends by itself, missing inputs and outputs, a file that cannot be
-// opened again, notifications of earlier runs, and a take left by a crash.
+// the device ends by itself, missing inputs and outputs, inputs and outputs that
+// refuse to start, a file that cannot be opened again, notifications of earlier
+// runs, and a take left by a crash.
+#include "core/diag_log.h"
 #include "core/errors.h"
 #include "core/recorder/coordinator.h"
 #include "core/recorder/recorder.h"
@@ -44,8 +46,9 @@ public:
   explicit ScriptedRun(std::shared_ptr<Run> run) : run_(std::move(run)) {}
   ~ScriptedRun() override { Finish(); }
   std::uint32_t Finish() noexcept override { return run_->bytes; }
-  void WaitForEnd() noexcept override {}
   [[nodiscard]] RunEnd EndReason() const noexcept override { return run_->reason; }
+  void Pause() noexcept override {}
+  void Resume() noexcept override {}
 
 private:
   std::shared_ptr<Run> run_;
@@ -53,8 +56,9 @@ private:
 
 struct Sound {
   bool fileHeld = false; // another program holds the recording file
-  bool inputFails = false;
-  bool outputFails = false;
+  // How the input, or the output, refuses to start; nothing: it starts.
+  std::optional<wave::WaveDeviceFailure> inputRefusal;
+  std::optional<wave::WaveDeviceFailure> outputRefusal;
   bool hasInput = true;
   bool hasOutput = true;
   std::uint32_t fileSound = 0; // what the recording file holds when it is opened
@@ -74,18 +78,23 @@ public:
   }
   std::unique_ptr<wave::WaveRun> StartCapture(const std::string &, const WaveLayout &, std::uint32_t,
                                               std::uint32_t, RunEnded ended) override {
-    return Start(true, sound_.inputFails, std::move(ended));
+    return Start(true, sound_.inputRefusal, std::move(ended));
   }
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &, const WaveLayout &, std::uint32_t,
                                                std::uint32_t, RunEnded ended) override {
-    return Start(false, sound_.outputFails, std::move(ended));
+    return Start(false, sound_.outputRefusal, std::move(ended));
   }
-  std::string ErrorText(unsigned) override { return "device error"; }
+  std::string ErrorText(unsigned code) override { return "device error " + std::to_string(code); }
+  void SelectInput(std::optional<unsigned>) override {}
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return {"Microphone"}; }
+  [[nodiscard]] bool HasInput() const override { return sound_.hasInput; }
+  [[nodiscard]] bool HasOutput() const override { return sound_.hasOutput; }
 
 private:
-  std::unique_ptr<wave::WaveRun> Start(bool capture, bool fails, RunEnded ended) {
-    if (fails) {
-      throw wave::WaveDeviceFailure(wave::mci::kHardware);
+  std::unique_ptr<wave::WaveRun> Start(bool capture, const std::optional<wave::WaveDeviceFailure> &refusal,
+                                       RunEnded ended) {
+    if (refusal) {
+      throw *refusal;
     }
     auto run = std::make_shared<Run>(Run{capture, 0, RunEnd::None, std::move(ended)});
     sound_.runs.push_back(run);
@@ -98,12 +107,28 @@ private:
 class Device final : public wave::WaveDeviceEngine {
 public:
   Device(Sound &sound, Notice notice)
-      : WaveDeviceEngine(std::make_unique<ScriptedBackend>(sound), std::move(notice)), sound_(sound) {}
-  [[nodiscard]] bool HasInput() const override { return sound_.hasInput; }
-  [[nodiscard]] bool HasOutput() const override { return sound_.hasOutput; }
+      : WaveDeviceEngine(std::make_unique<ScriptedBackend>(sound), std::move(notice)) {}
+};
+
+// The lines the log is given while it lives, as "doing|code|text".
+class CaughtLog {
+public:
+  CaughtLog() {
+    Lines().clear();
+    diag::SetSink(&Catch);
+  }
+  ~CaughtLog() { diag::SetSink(nullptr); }
+  CaughtLog(const CaughtLog &) = delete;
+  CaughtLog &operator=(const CaughtLog &) = delete;
+  [[nodiscard]] static std::vector<std::string> &Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
 
 private:
-  Sound &sound_;
+  static void Catch(std::string_view doing, unsigned long code, std::string_view text) {
+    Lines().push_back(std::string(doing) + "|" + std::to_string(code) + "|" + std::string(text));
+  }
 };
 
 class Window final : public RecorderWindow {
@@ -239,14 +264,17 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
     rig.RecordTake(8000);
     const long templates = rig.take.Written();
     rig.sound.hasInput = !missing;
-    rig.sound.inputFails = !missing;
+    if (!missing) {
+      rig.sound.inputRefusal.emplace(wave::mci::kWaveInputsInUse, wave::mmsys::kAllocated, "In use");
+    }
     rig.Click(BarButton::Record); // the bar's own action would raise: none must follow
     rig.Pump();
     EXPECT_FALSE(rig.recorder.Recording());
     EXPECT_EQ(rig.window.status, "STOPPED");
     EXPECT_FALSE(rig.window.timer);
     ASSERT_EQ(rig.window.problems.size(), 1u);
-    EXPECT_EQ(rig.window.problems[0], std::string(kNoInputCaption) + ": " + std::string(kNoInputText));
+    const ToldProblem told = missing ? ToldProblem{kNoInputCaption, kNoInputText} : kInputInUse;
+    EXPECT_EQ(rig.window.problems[0], std::string(told.caption) + ": " + std::string(told.text));
     EXPECT_TRUE(rig.window.bar.record);
     if (missing) {
       // Nothing was touched: the take is still there to play and to save.
@@ -268,7 +296,9 @@ TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStop
     Rig rig;
     rig.RecordTake(8000);
     rig.sound.hasOutput = !missing;
-    rig.sound.outputFails = !missing;
+    if (!missing) {
+      rig.sound.outputRefusal.emplace(wave::mci::kWaveOutputsInUse, wave::mmsys::kAllocated, "In use");
+    }
     rig.Click(BarButton::Play);
     rig.Pump();
     EXPECT_EQ(rig.window.status, "STOPPED");
@@ -276,7 +306,75 @@ TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStop
     EXPECT_EQ(rig.window.bar, kIdleButtons);
     EXPECT_TRUE(rig.window.save);
     ASSERT_EQ(rig.window.problems.size(), 1u);
-    EXPECT_EQ(rig.window.problems[0], std::string(kNoOutputCaption) + ": " + std::string(kNoOutputText));
+    const ToldProblem told = missing ? ToldProblem{kNoOutputCaption, kNoOutputText} : kOutputInUse;
+    EXPECT_EQ(rig.window.problems[0], std::string(told.caption) + ": " + std::string(told.text));
+  }
+}
+
+// A start the device refuses is told as what the device said, and the one log
+// line for it holds the system's own code and text: the wave input's or
+// output's result when one of its calls failed, else the device's code.
+TEST(DeviceTrouble, ARefusedStartIsToldAsTheDeviceSaidAndLoggedInItsOwnWords) {
+  using wave::WaveDeviceFailure;
+  namespace mci = wave::mci;
+  namespace mmsys = wave::mmsys;
+  const std::string bad = "The specified device identifier is out of range.";
+  const std::string allocated =
+      "The specified device is already in use. Wait until it is free, and then try again.";
+  const std::string format = "The specified format is not supported or cannot be translated.";
+  const std::string error = "Unspecified error.";
+  const std::string noInput = std::string(kNoInputCaption) + ": " + std::string(kNoInputText);
+  const std::string noOutput = std::string(kNoOutputCaption) + ": " + std::string(kNoOutputText);
+  const std::string fileInUse = std::string(kFileInUseCaption) + ": " + std::string(kFileInUseText);
+  const auto shown = [](const ToldProblem &told) {
+    return std::string(told.caption) + ": " + std::string(told.text);
+  };
+  const struct {
+    const char *what;
+    bool record;
+    std::optional<WaveDeviceFailure> refusal; // nothing: the system has no such device at all
+    std::string shown;
+    std::string logged;
+  } cases[] = {
+      {"no input at all", true, std::nullopt, noInput,
+       std::string(kNoInputCaption) + "|0|" + std::string(kNoInputText)},
+      {"input gone", true, WaveDeviceFailure(mci::kWaveInputUnspecified, mmsys::kBadDeviceId, bad), noInput,
+       "Starting the recording|2|" + bad},
+      {"input busy", true, WaveDeviceFailure(mci::kWaveInputsInUse, mmsys::kAllocated, allocated),
+       shown(kInputInUse), "Starting the recording|4|" + allocated},
+      {"input refuses the format", true,
+       WaveDeviceFailure(mci::kWaveInputsUnsuitable, mmsys::kBadFormat, format), shown(kInputRefusesQuality),
+       "Starting the recording|32|" + format},
+      {"input fails", true, WaveDeviceFailure(mci::kHardware, 1, error), shown(kInputFailed),
+       "Starting the recording|1|" + error},
+      {"recording file not writable", true, WaveDeviceFailure(mci::kFileWrite), fileInUse,
+       "Starting the recording|" + std::to_string(mci::kFileWrite) + "|device error " +
+           std::to_string(mci::kFileWrite)},
+      {"no output at all", false, std::nullopt, noOutput,
+       std::string(kNoOutputCaption) + "|0|" + std::string(kNoOutputText)},
+      {"output gone", false, WaveDeviceFailure(mci::kWaveOutputUnspecified, mmsys::kNoDriver, bad), noOutput,
+       "Starting the playback|6|" + bad},
+      {"output busy", false, WaveDeviceFailure(mci::kWaveOutputsInUse, mmsys::kAllocated, allocated),
+       shown(kOutputInUse), "Starting the playback|4|" + allocated},
+      {"output refuses the format", false,
+       WaveDeviceFailure(mci::kWaveOutputsUnsuitable, mmsys::kBadFormat, format),
+       shown(kOutputRefusesQuality), "Starting the playback|32|" + format},
+      {"output fails", false, WaveDeviceFailure(mci::kOutOfMemory, mmsys::kNoMemory, error),
+       shown(kOutputFailed), "Starting the playback|7|" + error},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.RecordTake(8000);
+    (c.record ? rig.sound.hasInput : rig.sound.hasOutput) = c.refusal.has_value();
+    (c.record ? rig.sound.inputRefusal : rig.sound.outputRefusal) = c.refusal;
+    const CaughtLog log;
+    rig.Click(c.record ? BarButton::Record : BarButton::Play);
+    rig.Pump();
+    EXPECT_EQ(rig.window.problems, std::vector<std::string>{c.shown});
+    EXPECT_EQ(CaughtLog::Lines(), std::vector<std::string>{c.logged}) << "one line, in the system's words";
+    EXPECT_EQ(rig.window.status, "STOPPED");
+    EXPECT_EQ(rig.window.bar, kIdleButtons);
   }
 }
 

@@ -93,8 +93,9 @@ public:
     run_->live = false;
     return run_->bytes;
   }
-  void WaitForEnd() noexcept override { log_.push_back("device waits for the end"); }
   [[nodiscard]] RunEnd EndReason() const noexcept override { return run_->reason; }
+  void Pause() noexcept override {}
+  void Resume() noexcept override {}
 
 private:
   std::shared_ptr<FakeSound::Run> run_;
@@ -121,6 +122,9 @@ public:
   }
   std::string ErrorText(unsigned) override { return "The specified file cannot be opened"; }
   void SelectInput(std::optional<unsigned> input) override { sound_.input = input; }
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return sound_.inputs; }
+  [[nodiscard]] bool HasInput() const override { return true; }
+  [[nodiscard]] bool HasOutput() const override { return true; }
 
 private:
   std::unique_ptr<wave::WaveRun> Start(std::uint32_t bytes, wave::RunEnded ended) {
@@ -145,26 +149,19 @@ std::string OutcomeName(NotifyOutcome outcome) {
 class LoggedDevice final : public wave::WaveDeviceEngine {
 public:
   LoggedDevice(FakeSound &sound, Log &log, Notice notice)
-      : WaveDeviceEngine(std::make_unique<FakeBackend>(sound, log), std::move(notice)), sound_(sound),
-        log_(log) {}
+      : WaveDeviceEngine(std::make_unique<FakeBackend>(sound, log), std::move(notice)), log_(log) {}
 
-  [[nodiscard]] std::vector<std::string> InputNames() const override { return sound_.inputs; }
-  void Pause() override {
+  void Pause() noexcept override {
     log_.push_back("device Pause");
     WaveDeviceEngine::Pause();
   }
-  void Resume() override {
+  void Resume() noexcept override {
     log_.push_back("device Resume");
     WaveDeviceEngine::Resume();
   }
-
-  void SetFileName(const std::string &fileName) override {
-    log_.push_back("device FileName " + fileName);
-    WaveDeviceEngine::SetFileName(fileName);
-  }
-  void Open() override {
-    log_.push_back("device Open");
-    WaveDeviceEngine::Open();
+  void Open(const std::string &path) override {
+    log_.push_back("device Open " + path);
+    WaveDeviceEngine::Open(path);
   }
   void Close() override {
     log_.push_back("device Close");
@@ -190,13 +187,8 @@ public:
     log_.push_back(notify ? "device Notify true" : "device Notify false");
     WaveDeviceEngine::SetNotify(notify);
   }
-  void SetWait(bool wait) override {
-    log_.push_back(wait ? "device Wait true" : "device Wait false");
-    WaveDeviceEngine::SetWait(wait);
-  }
 
 private:
-  FakeSound &sound_;
   Log &log_;
 };
 
@@ -521,8 +513,7 @@ bool AnyDeviceCommand(const Log &log) {
   return std::any_of(log.begin(), log.end(), [](const std::string &e) { return e.rfind("device ", 0) == 0; });
 }
 
-const Log kPrepare{"device Close", "template temp4", "device FileName " + kTemp, "device Open",
-                   "device Notify false"};
+const Log kPrepare{"device Close", "template temp4", "device Open " + kTemp, "device Notify false"};
 
 Log Concat(std::initializer_list<Log> parts) {
   Log all;
@@ -557,12 +548,11 @@ TEST(StartUp, LoadsPreparesAndSetsTheDisplayUp) {
   rig.window.stored.minutes = 3;
   rig.window.stored.seconds = 5;
   rig.coordinator.StartUp();
-  const Log expected{"LoadSettings",   "lblmsec 05",          "lblmmin 03",
-                     "lblstereo Mono", "lblquality Low",
+  const Log expected{"LoadSettings",   "lblmsec 05",     "lblmmin 03",           "lblstereo Mono",
+                     "lblquality Low",
                      "clean", // the take's owner looks at the recording file first
-                     "device Close",   "template temp7",      "device FileName " + kTemp,
-                     "device Open",    "device Notify false", "imeq opaque",
-                     "bar size 277x25"};
+                     "device Close",   "template temp7", "device Open " + kTemp, "device Notify false",
+                     "imeq opaque",    "bar size 277x25"};
   EXPECT_EQ(rig.log, expected);
   EXPECT_TRUE(rig.recorder.DeviceReady());
   EXPECT_FALSE(rig.recorder.Recording());
@@ -606,7 +596,7 @@ TEST(PrepareRecording, WritesTemplatesOnlyForTheTenPresets) {
     if (c.written) {
       expected.push_back(std::string("template ") + c.written);
     }
-    expected.insert(expected.end(), {"device FileName " + kTemp, "device Open", "device Notify false"});
+    expected.insert(expected.end(), {"device Open " + kTemp, "device Notify false"});
     EXPECT_EQ(rig.log, expected) << c.quality;
     EXPECT_TRUE(rig.recorder.DeviceReady()) << c.quality;
   }
@@ -617,7 +607,7 @@ TEST(PrepareRecording, FailedOpenIsSilentAndKeepsDeviceReady) {
   never.sound.openFails = true;
   EXPECT_NO_THROW(never.recorder.PrepareRecording());
   EXPECT_FALSE(never.recorder.DeviceReady());
-  EXPECT_EQ(never.log.back(), "device Open"); // no Notify after a failed open
+  EXPECT_EQ(never.log.back(), "device Open " + kTemp); // no Notify after a failed open
 
   Rig before;
   before.recorder.PrepareRecording();
@@ -684,7 +674,7 @@ void ExpectRecordSteps(const Log &log, bool noticeAsked) {
   for (const std::string &step : kPrepare) {
     EXPECT_LT(at(step), start) << step << " after the start of the recording";
   }
-  EXPECT_LT(at("template temp4"), at("device Open"));
+  EXPECT_LT(at("template temp4"), at("device Open " + kTemp));
 }
 
 TEST(StateTable, RecordStartsARecordingFromAFreshTemplate) {
@@ -977,8 +967,7 @@ TEST(MendedFaults, RecordWithTheDeviceNeverOpenedReportsAndStaysStopped) {
   } catch (const EMCIDeviceError &error) {
     EXPECT_STREQ(error.what(), "No MCI device open");
   }
-  const Log expected{"device Close", "template temp4", "device FileName " + kTemp, "device Open",
-                     "imeq refresh"};
+  const Log expected{"device Close", "template temp4", "device Open " + kTemp, "imeq refresh"};
   EXPECT_EQ(rig.log, expected); // never "RECORDING", no timer, no recording command
   EXPECT_EQ(rig.State(), "STOPPED red/black bar Record save=0 prop=1 timer=0 Recording=0 DeviceReady=0 "
                          "TickCount=0 Minutes=0 open=0 running=0 atStart=1");

@@ -25,7 +25,6 @@ struct RunState {
   RunEnded ended;
   int pauses = 0;
   int resumes = 0;
-  unsigned resumeFailure = 0;
 
   void EndByItself(NotifyOutcome outcome) {
     bytes = capture ? bytes : limit - start;
@@ -41,15 +40,9 @@ public:
     state_->finished = true;
     return state_->bytes;
   }
-  // Playback plays to its end; a recording fills the file.
-  void WaitForEnd() noexcept override { state_->EndByItself(NotifyOutcome::Successful); }
+  [[nodiscard]] RunEnd EndReason() const noexcept override { return RunEnd::None; }
   void Pause() noexcept override { ++state_->pauses; }
-  void Resume() override {
-    if (state_->resumeFailure != 0) {
-      throw WaveDeviceFailure(state_->resumeFailure);
-    }
-    ++state_->resumes;
-  }
+  void Resume() noexcept override { ++state_->resumes; }
 
 private:
   std::shared_ptr<RunState> state_;
@@ -58,7 +51,7 @@ private:
 struct Backend {
   WaveLayout layout = OwnLayout({2, 22050, 88200, 4, 16});
   unsigned openFailure = 0;
-  unsigned startFailure = 0;
+  std::optional<WaveDeviceFailure> startFailure;
   std::vector<std::string> readPaths;
   std::vector<std::shared_ptr<RunState>> runs;
   std::vector<std::optional<unsigned>> inputs;
@@ -84,11 +77,14 @@ public:
   }
   std::string ErrorText(unsigned code) override { return "text of " + std::to_string(code); }
   void SelectInput(std::optional<unsigned> input) override { b_.inputs.push_back(input); }
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return {"First", "Second"}; }
+  [[nodiscard]] bool HasInput() const override { return true; }
+  [[nodiscard]] bool HasOutput() const override { return false; }
 
 private:
   std::unique_ptr<WaveRun> Start(bool capture, std::uint32_t start, std::uint32_t limit, RunEnded ended) {
-    if (b_.startFailure != 0) {
-      throw WaveDeviceFailure(b_.startFailure);
+    if (b_.startFailure) {
+      throw *b_.startFailure;
     }
     auto state = std::make_shared<RunState>(RunState{capture, start, limit, 0, false, std::move(ended)});
     b_.runs.push_back(state);
@@ -112,10 +108,7 @@ protected:
         told.push_back({outcome, id});
       });
 
-  void OpenOn(const std::string &name = "C:\\rec\\take.temp") {
-    device->SetFileName(name);
-    device->Open();
-  }
+  void OpenOn(const std::string &name = "C:\\rec\\take.temp") { device->Open(name); }
   RunState &LastRun() { return *backend.runs.back(); }
   std::vector<NotifyOutcome> Outcomes() const {
     std::vector<NotifyOutcome> outcomes;
@@ -161,13 +154,15 @@ TEST_F(DeviceTest, ARefusedOpenRaisesTheSystemsTextKeepsTheCodeAndLeavesTheDevic
   device->StartRecording();
   backend.openFailure = mci::kInvalidFile;
   try {
-    device->Open();
+    device->Open("C:\\rec\\other.temp");
     FAIL() << "Open raised nothing";
   } catch (const EMCIDeviceError &error) {
     EXPECT_EQ(std::string(error.what()), "text of " + std::to_string(mci::kInvalidFile));
   }
   EXPECT_FALSE(device->IsOpen());
   EXPECT_EQ(device->ErrorCode(), mci::kInvalidFile);
+  EXPECT_EQ(device->LastFault(),
+            (DeviceFault{mci::kInvalidFile, "text of " + std::to_string(mci::kInvalidFile)}));
   EXPECT_TRUE(LastRun().finished) << "the open device was not closed first";
   EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Aborted});
   EXPECT_THROW(device->Stop(), EMCIDeviceError);
@@ -247,15 +242,38 @@ TEST_F(DeviceTest, ARunThatFailsTellsFailure) {
   EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Failure});
 }
 
-TEST_F(DeviceTest, ARunThatCannotStartKeepsTheCodeTellsFailureAndRaisesNothing) {
-  OpenOn();
-  backend.startFailure = mci::kWaveInputsUnsuitable;
-  EXPECT_NO_THROW(device->StartRecording());
-  EXPECT_EQ(device->ErrorCode(), mci::kWaveInputsUnsuitable);
-  EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Failure});
-  backend.startFailure = 0;
-  device->Stop();
-  EXPECT_EQ(device->ErrorCode(), 0u);
+// The code sorts the failure; the fault keeps the system's own word on it: the
+// result of its wave input or output call, or else its text for the code.
+TEST_F(DeviceTest, ARunThatCannotStartKeepsTheCodeAndTheSystemsWordTellsFailureAndRaisesNothing) {
+  const struct {
+    const char *what;
+    WaveDeviceFailure failure;
+    DeviceFault fault;
+  } cases[] = {
+      {"the input's own result",
+       WaveDeviceFailure(mci::kWaveInputsUnsuitable, mmsys::kBadFormat, "Unsupported wave format"),
+       {mmsys::kBadFormat, "Unsupported wave format"}},
+      {"a result without a text",
+       WaveDeviceFailure(mci::kWaveInputsInUse, mmsys::kAllocated, ""),
+       {mci::kWaveInputsInUse, "text of " + std::to_string(mci::kWaveInputsInUse)}},
+      {"no call of the system failed",
+       WaveDeviceFailure(mci::kFileWrite),
+       {mci::kFileWrite, "text of " + std::to_string(mci::kFileWrite)}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    OpenOn();
+    backend.startFailure = c.failure;
+    EXPECT_NO_THROW(device->StartRecording());
+    EXPECT_EQ(device->ErrorCode(), c.failure.Code());
+    EXPECT_EQ(device->LastFault(), c.fault);
+    EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Failure});
+    backend.startFailure.reset();
+    device->Stop();
+    EXPECT_EQ(device->ErrorCode(), 0u);
+    EXPECT_EQ(device->LastFault(), DeviceFault{});
+  }
 }
 
 TEST_F(DeviceTest, TheOneShotsRuleWhichCommandsTellAndRewindLeavesThemAlone) {
@@ -334,17 +352,6 @@ TEST_F(DeviceTest, AnEmptyTakePlaysAtOnce) {
   EXPECT_EQ(told, (std::vector<Notice>{{NotifyOutcome::Successful, device->DeviceId()}}));
 }
 
-TEST_F(DeviceTest, PlayUnderWaitReturnsAtTheEnd) {
-  OpenOn();
-  RecordTake(800);
-  device->Rewind();
-  device->SetWait(true);
-  device->Play();
-  EXPECT_TRUE(LastRun().finished);
-  EXPECT_EQ(device->PositionBytes(), 800u);
-  EXPECT_EQ(Outcomes(), std::vector{NotifyOutcome::Successful});
-}
-
 TEST_F(DeviceTest, ARecordingIsGivenOnlyWhatTheFileCanHold) {
   OpenOn();
   device->StartRecording();
@@ -412,9 +419,10 @@ TEST_F(DeviceTest, PauseAndResumeKeepTheRecordingsRunAndItsNotification) {
   EXPECT_EQ(told, (std::vector<Notice>{{NotifyOutcome::Aborted, id}}));
 }
 
-TEST_F(DeviceTest, PauseAndResumeDoNothingWithoutARecordingAndRaiseWithoutADevice) {
-  EXPECT_THROW(device->Pause(), EMCIDeviceError);
-  EXPECT_THROW(device->Resume(), EMCIDeviceError);
+TEST_F(DeviceTest, PauseAndResumeDoNothingWithoutARecording) {
+  device->Pause(); // no device open
+  EXPECT_FALSE(device->Paused());
+  device->Resume();
   OpenOn();
   device->Pause();
   EXPECT_FALSE(device->Paused()) << "at rest";
@@ -423,28 +431,37 @@ TEST_F(DeviceTest, PauseAndResumeDoNothingWithoutARecordingAndRaiseWithoutADevic
   device->Play();
   device->Pause();
   EXPECT_FALSE(device->Paused()) << "while playing";
+  device->Resume();
   EXPECT_EQ(LastRun().pauses, 0);
+  EXPECT_EQ(LastRun().resumes, 0);
   EXPECT_EQ(device->ErrorCode(), 0u);
 }
 
-TEST_F(DeviceTest, AResumeThatFailsKeepsTheCodeAndTheRecordingPaused) {
+// An input that fails while paused ends the recording by itself, as at any
+// other time: the notification tells of it, and a resume after it revives nothing.
+TEST_F(DeviceTest, ARecordingWhoseInputFailsWhilePausedEndsByItself) {
   OpenOn();
   device->StartRecording();
+  const unsigned id = device->DeviceId();
   device->Pause();
-  LastRun().resumeFailure = mci::kHardware;
-  EXPECT_NO_THROW(device->Resume());
-  EXPECT_EQ(device->ErrorCode(), mci::kHardware);
-  EXPECT_TRUE(device->Paused());
-  LastRun().resumeFailure = 0;
+  LastRun().bytes = 4000;
+  LastRun().EndByItself(NotifyOutcome::Failure);
+  EXPECT_EQ(told, (std::vector<Notice>{{NotifyOutcome::Failure, id}}));
   device->Resume();
-  EXPECT_EQ(device->ErrorCode(), 0u);
+  device->Stop();
   EXPECT_FALSE(device->Paused());
+  EXPECT_EQ(backend.runs.size(), 1u);
+  EXPECT_EQ(device->LengthBytes(), 4000u);
+  EXPECT_EQ(told.size(), 1u);
 }
 
-TEST_F(DeviceTest, TheChosenInputGoesToTheSystemsSide) {
+TEST_F(DeviceTest, TheInputsAndOutputsAreTheSystemsSide) {
   device->SetInput(2u);
   device->SetInput(std::nullopt);
   EXPECT_EQ(backend.inputs, (std::vector<std::optional<unsigned>>{2u, std::nullopt}));
+  EXPECT_EQ(device->InputNames(), (std::vector<std::string>{"First", "Second"}));
+  EXPECT_TRUE(device->HasInput());
+  EXPECT_FALSE(device->HasOutput());
 }
 
 } // namespace

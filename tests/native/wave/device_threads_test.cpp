@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t kNever = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kStep = 40; // bytes a fake run takes at a time: ten frames
+constexpr const char *kTake = "take.temp";
 
 // What the fake runs do, set by the test.
 struct Sound {
@@ -110,6 +112,10 @@ public:
     return std::make_unique<ThreadRun<FakeSoundWork>>(std::move(ended), sound_, false, end - start);
   }
   std::string ErrorText(unsigned) override { return {}; }
+  void SelectInput(std::optional<unsigned>) override {}
+  [[nodiscard]] std::vector<std::string> InputNames() const override { return {}; }
+  [[nodiscard]] bool HasInput() const override { return true; }
+  [[nodiscard]] bool HasOutput() const override { return true; }
 
 private:
   Sound &sound_;
@@ -179,7 +185,7 @@ protected:
 };
 
 TEST_F(DeviceThreadsTest, ARunEndingOnItsOwnThreadIsToldOnceWithItsIdAndLeavesWhatItDid) {
-  device->Open();
+  device->Open(kTake);
   RecordTake(4000);
   EXPECT_EQ(device->LengthBytes(), 4000u);
 
@@ -201,11 +207,6 @@ TEST_F(DeviceThreadsTest, ARunEndingOnItsOwnThreadIsToldOnceWithItsIdAndLeavesWh
   EXPECT_EQ(device->LastRunEnd(), RunEnd::DiskFull);
   EXPECT_EQ(device->PositionBytes(), 2000u);
   EXPECT_EQ(device->LengthBytes(), 4000u);
-
-  device->SetWait(true);
-  device->Play(); // returns once the run's thread has played to the end
-  EXPECT_EQ(device->PositionBytes(), 4000u);
-  EXPECT_EQ(device->LastRunEnd(), RunEnd::Completed);
 }
 
 // A command that ends the run meets it going or just ended by itself: each
@@ -219,12 +220,12 @@ TEST_F(DeviceThreadsTest, EveryCommandThatEndsARunRacesItsOwnEndAndTellsOnce) {
       {"Stop", [](WaveDevice &d) { d.Stop(); }, NotifyOutcome::Aborted},
       {"Close", [](WaveDevice &d) { d.Close(); }, NotifyOutcome::Aborted},
       {"Rewind", [](WaveDevice &d) { d.Rewind(); }, NotifyOutcome::Aborted},
-      {"Open", [](WaveDevice &d) { d.Open(); }, NotifyOutcome::Aborted},
+      {"Open", [](WaveDevice &d) { d.Open(kTake); }, NotifyOutcome::Aborted},
       {"StartRecording", [](WaveDevice &d) { d.StartRecording(); }, NotifyOutcome::Superseded},
   };
   for (const auto &way : ways) {
     for (int i = 0; i < 60; ++i) {
-      device->Open();
+      device->Open(kTake);
       RecordTake(800);
       sound.Set(kNever);
       device->Play();
@@ -270,7 +271,7 @@ TEST_F(DeviceThreadsTest, ASecondStartRacesTheRunsEndAndEachStartIsToldOnce) {
   } starts[] = {{"Play", false}, {"StartRecording", true}};
   for (const auto &start : starts) {
     for (int i = 0; i < 100; ++i) {
-      device->Open();
+      device->Open(kTake);
       RecordTake(800);
       sound.Set(kNever, start.recording ? 800 : kNever);
       const auto begin = [&] { start.recording ? device->StartRecording() : device->Play(); };
@@ -301,7 +302,7 @@ TEST_F(DeviceThreadsTest, ASecondStartRacesTheRunsEndAndEachStartIsToldOnce) {
 }
 
 TEST_F(DeviceThreadsTest, ADestroyedDeviceStopsTheRunOnItsThreadAndTellsAborted) {
-  device->Open();
+  device->Open(kTake);
   sound.Set(400);
   device->StartRecording();
   const unsigned id = device->DeviceId();

@@ -10,45 +10,36 @@
 namespace tarvello::wave {
 namespace {
 
-TEST(OneShotFlags, WithNothingPendingRunsNotifyAndTheRestWait) {
+TEST(OneShotNotify, WithNothingPendingOnlyRunsNotify) {
   const struct {
     DeviceCommand command;
-    CommandFlags flags;
+    bool notify;
   } cases[] = {
-      {DeviceCommand::Play, {.notify = true, .wait = false}},
-      {DeviceCommand::StartRecording, {.notify = true, .wait = false}},
-      {DeviceCommand::Open, {.notify = false, .wait = true}},
-      {DeviceCommand::Close, {.notify = false, .wait = true}},
-      {DeviceCommand::Stop, {.notify = false, .wait = true}},
+      {DeviceCommand::Play, true},   {DeviceCommand::StartRecording, true}, {DeviceCommand::Open, false},
+      {DeviceCommand::Close, false}, {DeviceCommand::Stop, false},
   };
   for (const auto &c : cases) {
-    OneShotFlags flags;
-    EXPECT_EQ(flags.Take(c.command), c.flags) << static_cast<int>(c.command);
+    OneShotNotify notify;
+    EXPECT_EQ(notify.Take(c.command), c.notify) << static_cast<int>(c.command);
   }
 }
 
-TEST(OneShotFlags, ASetValueAppliesToTheNextCommandOnlyAndEachFlagStandsAlone) {
-  OneShotFlags flags;
-  flags.SetNotify(false);
-  EXPECT_EQ(flags.Take(DeviceCommand::Play), (CommandFlags{.notify = false, .wait = false}));
-  EXPECT_EQ(flags.Take(DeviceCommand::Play), (CommandFlags{.notify = true, .wait = false}));
+TEST(OneShotNotify, ASetValueAppliesToTheNextCommandOnly) {
+  OneShotNotify notify;
+  notify.Set(false);
+  EXPECT_FALSE(notify.Take(DeviceCommand::Play));
+  EXPECT_TRUE(notify.Take(DeviceCommand::Play));
 
-  flags.SetNotify(true);
-  EXPECT_EQ(flags.Take(DeviceCommand::Stop), (CommandFlags{.notify = true, .wait = true}));
-  EXPECT_EQ(flags.Take(DeviceCommand::Stop), (CommandFlags{.notify = false, .wait = true}));
-
-  flags.SetWait(true);
-  EXPECT_EQ(flags.Take(DeviceCommand::StartRecording), (CommandFlags{.notify = true, .wait = true}));
-  flags.SetWait(false);
-  EXPECT_EQ(flags.Take(DeviceCommand::Close), (CommandFlags{.notify = false, .wait = false}));
-  EXPECT_EQ(flags.Take(DeviceCommand::Close), (CommandFlags{.notify = false, .wait = true}));
+  notify.Set(true);
+  EXPECT_TRUE(notify.Take(DeviceCommand::Stop));
+  EXPECT_FALSE(notify.Take(DeviceCommand::Stop));
 }
 
-TEST(OneShotFlags, TheLastValueSetBeforeACommandCounts) {
-  OneShotFlags flags;
-  flags.SetNotify(true);
-  flags.SetNotify(false);
-  EXPECT_FALSE(flags.Take(DeviceCommand::Play).notify);
+TEST(OneShotNotify, TheLastValueSetBeforeACommandCounts) {
+  OneShotNotify notify;
+  notify.Set(true);
+  notify.Set(false);
+  EXPECT_FALSE(notify.Take(DeviceCommand::Play));
 }
 
 struct Told {
