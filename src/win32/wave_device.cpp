@@ -1,6 +1,6 @@
 #include "win32/wave_device.h"
 
-#include "core/diag_log.h"
+#include "core/wave/close_trouble.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
@@ -136,7 +136,7 @@ struct OutputApi : WaveApi<HWAVEOUT, waveOutOpen, waveOutPrepareHeader, waveOutU
 // every buffer and releases the device.
 template <typename Api> class SoundStream {
 public:
-  SoundStream(const wave::PcmFormat &format, HANDLE event, UINT device = WAVE_MAPPER) {
+  SoundStream(const wave::PcmFormat &format, HANDLE event, UINT device = WAVE_MAPPER) : trouble_(Api::kName) {
     const WAVEFORMATEX wf = ToWaveFormat(format);
     if (const MMRESULT r = Api::Open(&handle_, device, &wf, event); r != MMSYSERR_NOERROR) {
       handle_ = nullptr;
@@ -149,6 +149,7 @@ public:
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       headers_[i] = WAVEHDR{memory_[i].data(), bytes, 0, 0, 0, 0, nullptr, 0};
       if (const MMRESULT r = Api::Prepare(handle_, &headers_[i]); r != MMSYSERR_NOERROR) {
+        DeviceFailed();
         Close();
         throw Api::Failure(r);
       }
@@ -163,12 +164,15 @@ public:
   [[nodiscard]] std::uint32_t BufferSize() const { return bufferSize_; }
   WAVEHDR &Buffer(std::size_t i) { return headers_[i % kBufferCount]; }
   // Returns every queued buffer, marked done; the data they hold stays readable.
-  void Reset() {
+  void Reset() noexcept {
     if (handle_ != nullptr) {
       Checked("Stopping the ", Api::Reset(handle_));
     }
   }
-  void Close() {
+  // The device has failed while the stream was open: what fails as it closes
+  // fails for that cause, which its finder tells of.
+  void DeviceFailed() noexcept { trouble_.DeviceFailed(); }
+  void Close() noexcept {
     if (handle_ == nullptr) {
       return;
     }
@@ -179,13 +183,15 @@ public:
     prepared_ = 0;
     Checked("Closing the ", Api::Close(handle_));
     handle_ = nullptr;
+    trouble_.Note();
   }
 
 private:
-  // A stream that does not close as asked is noted; closing goes on.
-  static void Checked(const char *doing, MMRESULT result) {
+  // A stream that does not stop or close as asked is noted once it has closed;
+  // closing goes on.
+  void Checked(const char *doing, MMRESULT result) noexcept {
     if (result != MMSYSERR_NOERROR) {
-      diag::Note(std::string(doing) + Api::kName, result, Api::Text(result));
+      trouble_.Met(doing, result, Api::Text(result));
     }
   }
 
@@ -194,6 +200,7 @@ private:
   std::vector<WAVEHDR> headers_;
   std::size_t prepared_ = 0;
   std::uint32_t bufferSize_ = 0;
+  wave::CloseTrouble trouble_;
 };
 
 bool Done(const WAVEHDR &buffer) { return (buffer.dwFlags & WHDR_DONE) != 0; }
@@ -263,11 +270,11 @@ public:
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
-        throw InputApi::Failure(r);
+        Refused(r);
       }
     }
     if (const MMRESULT r = waveInStart(input_->Handle()); r != MMSYSERR_NOERROR) {
-      throw InputApi::Failure(r);
+      Refused(r);
     }
   }
   Capture(const Capture &) = delete;
@@ -336,8 +343,17 @@ public:
   }
 
 private:
+  // The input refused to start: that refusal is what the log is told.
+  [[noreturn]] void Refused(MMRESULT result) {
+    input_->DeviceFailed();
+    throw InputApi::Failure(result);
+  }
+
   NotifyOutcome Fail(RunEnd reason) {
     reason_ = reason;
+    if (reason == RunEnd::InputStopped || reason == RunEnd::DeviceFailed) {
+      input_->DeviceFailed(); // the end of the run tells of it
+    }
     return NotifyOutcome::Failure;
   }
 
@@ -405,7 +421,11 @@ public:
       : file_(std::move(file)), toRead_(bytes), output_(std::in_place, format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
       if (!Queue(output_->Buffer(i))) {
-        throw readFailed_ ? WaveDeviceFailure(mci::kFileRead) : OutputApi::Failure(writeResult_);
+        if (readFailed_) {
+          throw WaveDeviceFailure(mci::kFileRead);
+        }
+        output_->DeviceFailed(); // the refusal is what the log is told
+        throw OutputApi::Failure(writeResult_);
       }
     }
   }
@@ -428,6 +448,9 @@ public:
         ++next_;
         if (toRead_ > 0 && !Queue(*buffer)) {
           reason_ = readFailed_ ? RunEnd::ReadFailed : RunEnd::DeviceFailed;
+          if (!readFailed_) {
+            output_->DeviceFailed(); // the end of the run tells of it
+          }
           end = NotifyOutcome::Failure;
           break;
         }

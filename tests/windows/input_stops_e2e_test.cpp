@@ -4,10 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+
 namespace tarvello::testing {
 namespace {
 
-class InputStops : public E2eTest {};
+class InputStops : public E2eTest {
+protected:
+  void SetUp() override {
+    // The run gets a log of its own.
+    data = MakeTestFolder(L"input-stops-data");
+    SetEnvironmentVariableW(L"LOCALAPPDATA", data.c_str());
+    log = data + L"\\Tarvello\\Tarvello.log";
+  }
+
+  std::wstring data;
+  std::wstring log;
+};
 
 TEST_F(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCame) {
   Tarvello &app = Start({.folder = L"input-stops", .recordNotice = false});
@@ -21,6 +35,14 @@ TEST_F(InputStops, ARecordingWhoseInputGoesQuietStopsWithAMessageAndKeepsWhatCam
   ASSERT_TRUE(app.CloseSavingTakeAs(target));
   EXPECT_TRUE(app.WaitForExit().has_value());
   ExpectToneTake(target, 1.0);
+
+  // The input going away is one event: one line in the log, the one that says
+  // what the user was told.
+  const std::string logged = ReadWholeFile(log);
+  std::cout << "log:\n" << logged;
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+  EXPECT_NE(logged.find("Recording stopped: "), std::string::npos) << logged;
+  EXPECT_NE(logged.find("stopped delivering sound"), std::string::npos) << logged;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // the device ends by itself, missing inputs and outputs, inputs and outputs that
 // refuse to start, a file that cannot be opened again, notifications of earlier
 // runs, and a take left by a crash.
-#include "core/diag_log.h"
+#include "caught_log.h"
 #include "core/errors.h"
 #include "core/recorder/coordinator.h"
 #include "core/recorder/recorder.h"
@@ -108,27 +108,6 @@ class Device final : public wave::WaveDeviceEngine {
 public:
   Device(Sound &sound, Notice notice)
       : WaveDeviceEngine(std::make_unique<ScriptedBackend>(sound), std::move(notice)) {}
-};
-
-// The lines the log is given while it lives, as "doing|code|text".
-class CaughtLog {
-public:
-  CaughtLog() {
-    Lines().clear();
-    diag::SetSink(&Catch);
-  }
-  ~CaughtLog() { diag::SetSink(nullptr); }
-  CaughtLog(const CaughtLog &) = delete;
-  CaughtLog &operator=(const CaughtLog &) = delete;
-  [[nodiscard]] static std::vector<std::string> &Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-
-private:
-  static void Catch(std::string_view doing, unsigned long code, std::string_view text) {
-    Lines().push_back(std::string(doing) + "|" + std::to_string(code) + "|" + std::string(text));
-  }
 };
 
 class Window final : public RecorderWindow {
