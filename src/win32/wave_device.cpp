@@ -119,7 +119,7 @@ struct WaveApi {
     return TextFn(r, text.data(), MAXERRORLENGTH) == MMSYSERR_NOERROR ? Narrow(text.data()) : "";
   }
   // The device's failure for a call that returned `r`, with the system's own word on it.
-  static WaveDeviceFailure Failure(MMRESULT r) { return WaveDeviceFailure(ErrorCode(r), r, Text(r)); }
+  static WaveDeviceFailure Failure(MMRESULT r) { return WaveDeviceFailure(ErrorCode(r), {r, Text(r)}); }
 };
 
 struct InputApi : WaveApi<HWAVEIN, waveInOpen, waveInPrepareHeader, waveInUnprepareHeader, waveInReset,

@@ -40,8 +40,8 @@ void WaveDeviceEngine::Failed(const WaveDeviceFailure &failure) {
   errorCode_ = failure.Code();
   // The system's own word when one of its calls failed and it has a text for
   // it; else the system's text for the device's code.
-  if (failure.SystemCode() != 0 && !failure.SystemText().empty()) {
-    fault_ = {failure.SystemCode(), failure.SystemText()};
+  if (failure.System().code != 0 && !failure.System().text.empty()) {
+    fault_ = failure.System();
   } else {
     fault_ = {failure.Code(), backend_->ErrorText(failure.Code())};
   }

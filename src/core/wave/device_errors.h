@@ -2,6 +2,8 @@
 // The wave device's error codes: the MCI error numbers of the system, so that the
 // system's own texts describe them.
 
+#include "core/wave/wave_device.h"
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -57,19 +59,17 @@ inline constexpr const char *kUnknownErrorText = "Unknown error code";
 // with it: they say more than the device's code, which only sorts the failure.
 class WaveDeviceFailure : public std::runtime_error {
 public:
-  explicit WaveDeviceFailure(unsigned code) : WaveDeviceFailure(code, 0, {}) {}
-  WaveDeviceFailure(unsigned code, unsigned systemCode, std::string systemText)
-      : std::runtime_error("wave device error " + std::to_string(code)), code_(code), systemCode_(systemCode),
-        systemText_(std::move(systemText)) {}
+  explicit WaveDeviceFailure(unsigned code) : WaveDeviceFailure(code, {}) {}
+  WaveDeviceFailure(unsigned code, DeviceFault system)
+      : std::runtime_error("wave device error " + std::to_string(code)), code_(code),
+        system_(std::move(system)) {}
   [[nodiscard]] unsigned Code() const noexcept { return code_; }
-  // 0 and no text when no call of the system failed.
-  [[nodiscard]] unsigned SystemCode() const noexcept { return systemCode_; }
-  [[nodiscard]] const std::string &SystemText() const noexcept { return systemText_; }
+  // Code 0 and no text when no call of the system failed.
+  [[nodiscard]] const DeviceFault &System() const noexcept { return system_; }
 
 private:
   unsigned code_;
-  unsigned systemCode_;
-  std::string systemText_;
+  DeviceFault system_;
 };
 
 } // namespace tarvello::wave

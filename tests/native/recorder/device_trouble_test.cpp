@@ -244,7 +244,8 @@ TEST(DeviceTrouble, NoInputOrAnInputThatWillNotStartIsToldAndTheEarlierTakeStays
     const long templates = rig.take.Written();
     rig.sound.hasInput = !missing;
     if (!missing) {
-      rig.sound.inputRefusal.emplace(wave::mci::kWaveInputsInUse, wave::mmsys::kAllocated, "In use");
+      rig.sound.inputRefusal.emplace(wave::mci::kWaveInputsInUse,
+                                     DeviceFault{wave::mmsys::kAllocated, "In use"});
     }
     rig.Click(BarButton::Record); // the bar's own action would raise: none must follow
     rig.Pump();
@@ -276,7 +277,8 @@ TEST(DeviceTrouble, NoOutputOrAnOutputThatWillNotStartIsToldAndPlaybackStaysStop
     rig.RecordTake(8000);
     rig.sound.hasOutput = !missing;
     if (!missing) {
-      rig.sound.outputRefusal.emplace(wave::mci::kWaveOutputsInUse, wave::mmsys::kAllocated, "In use");
+      rig.sound.outputRefusal.emplace(wave::mci::kWaveOutputsInUse,
+                                      DeviceFault{wave::mmsys::kAllocated, "In use"});
     }
     rig.Click(BarButton::Play);
     rig.Pump();
@@ -317,28 +319,28 @@ TEST(DeviceTrouble, ARefusedStartIsToldAsTheDeviceSaidAndLoggedInItsOwnWords) {
   } cases[] = {
       {"no input at all", true, std::nullopt, noInput,
        std::string(kNoInputCaption) + "|0|" + std::string(kNoInputText)},
-      {"input gone", true, WaveDeviceFailure(mci::kWaveInputUnspecified, mmsys::kBadDeviceId, bad), noInput,
+      {"input gone", true, WaveDeviceFailure(mci::kWaveInputUnspecified, {mmsys::kBadDeviceId, bad}), noInput,
        "Starting the recording|2|" + bad},
-      {"input busy", true, WaveDeviceFailure(mci::kWaveInputsInUse, mmsys::kAllocated, allocated),
+      {"input busy", true, WaveDeviceFailure(mci::kWaveInputsInUse, {mmsys::kAllocated, allocated}),
        shown(kInputInUse), "Starting the recording|4|" + allocated},
       {"input refuses the format", true,
-       WaveDeviceFailure(mci::kWaveInputsUnsuitable, mmsys::kBadFormat, format), shown(kInputRefusesQuality),
-       "Starting the recording|32|" + format},
-      {"input fails", true, WaveDeviceFailure(mci::kHardware, 1, error), shown(kInputFailed),
+       WaveDeviceFailure(mci::kWaveInputsUnsuitable, {mmsys::kBadFormat, format}),
+       shown(kInputRefusesQuality), "Starting the recording|32|" + format},
+      {"input fails", true, WaveDeviceFailure(mci::kHardware, {1, error}), shown(kInputFailed),
        "Starting the recording|1|" + error},
       {"recording file not writable", true, WaveDeviceFailure(mci::kFileWrite), fileInUse,
        "Starting the recording|" + std::to_string(mci::kFileWrite) + "|device error " +
            std::to_string(mci::kFileWrite)},
       {"no output at all", false, std::nullopt, noOutput,
        std::string(kNoOutputCaption) + "|0|" + std::string(kNoOutputText)},
-      {"output gone", false, WaveDeviceFailure(mci::kWaveOutputUnspecified, mmsys::kNoDriver, bad), noOutput,
-       "Starting the playback|6|" + bad},
-      {"output busy", false, WaveDeviceFailure(mci::kWaveOutputsInUse, mmsys::kAllocated, allocated),
+      {"output gone", false, WaveDeviceFailure(mci::kWaveOutputUnspecified, {mmsys::kNoDriver, bad}),
+       noOutput, "Starting the playback|6|" + bad},
+      {"output busy", false, WaveDeviceFailure(mci::kWaveOutputsInUse, {mmsys::kAllocated, allocated}),
        shown(kOutputInUse), "Starting the playback|4|" + allocated},
       {"output refuses the format", false,
-       WaveDeviceFailure(mci::kWaveOutputsUnsuitable, mmsys::kBadFormat, format),
+       WaveDeviceFailure(mci::kWaveOutputsUnsuitable, {mmsys::kBadFormat, format}),
        shown(kOutputRefusesQuality), "Starting the playback|32|" + format},
-      {"output fails", false, WaveDeviceFailure(mci::kOutOfMemory, mmsys::kNoMemory, error),
+      {"output fails", false, WaveDeviceFailure(mci::kOutOfMemory, {mmsys::kNoMemory, error}),
        shown(kOutputFailed), "Starting the playback|7|" + error},
   };
   for (const auto &c : cases) {

@@ -251,10 +251,10 @@ TEST_F(DeviceTest, ARunThatCannotStartKeepsTheCodeAndTheSystemsWordTellsFailureA
     DeviceFault fault;
   } cases[] = {
       {"the input's own result",
-       WaveDeviceFailure(mci::kWaveInputsUnsuitable, mmsys::kBadFormat, "Unsupported wave format"),
+       WaveDeviceFailure(mci::kWaveInputsUnsuitable, {mmsys::kBadFormat, "Unsupported wave format"}),
        {mmsys::kBadFormat, "Unsupported wave format"}},
       {"a result without a text",
-       WaveDeviceFailure(mci::kWaveInputsInUse, mmsys::kAllocated, ""),
+       WaveDeviceFailure(mci::kWaveInputsInUse, {mmsys::kAllocated, ""}),
        {mci::kWaveInputsInUse, "text of " + std::to_string(mci::kWaveInputsInUse)}},
       {"no call of the system failed",
        WaveDeviceFailure(mci::kFileWrite),
