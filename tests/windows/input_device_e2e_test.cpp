@@ -42,9 +42,7 @@ class InputDevice : public KeyboardTest {
 protected:
   void SetUp() override {
     // Each run gets a log of its own.
-    data = MakeTestFolder(L"input-device-data");
-    SetEnvironmentVariableW(L"LOCALAPPDATA", data.c_str());
-    log = data + L"\\Tarvello\\Tarvello.log";
+    log = UseOwnLog(L"input-device-data");
   }
 
   // Opens the system menu and its "Record from" submenu with keys (Down to it,
@@ -93,7 +91,6 @@ protected:
     bar = app().Bar();
   }
 
-  std::wstring data;
   std::wstring log;
 };
 

@@ -12,14 +12,9 @@ namespace {
 
 class InputStops : public E2eTest {
 protected:
-  void SetUp() override {
-    // The run gets a log of its own.
-    data = MakeTestFolder(L"input-stops-data");
-    SetEnvironmentVariableW(L"LOCALAPPDATA", data.c_str());
-    log = data + L"\\Tarvello\\Tarvello.log";
-  }
+  // The run gets a log of its own.
+  void SetUp() override { log = UseOwnLog(L"input-stops-data"); }
 
-  std::wstring data;
   std::wstring log;
 };
 

@@ -73,6 +73,12 @@ std::wstring SystemErrorText(DWORD code) {
   return trimmed;
 }
 
+std::wstring UseOwnLog(const std::wstring &name) {
+  const std::wstring data = MakeTestFolder(name);
+  SetEnvironmentVariableW(L"LOCALAPPDATA", data.c_str());
+  return data + L"\\Tarvello\\Tarvello.log";
+}
+
 std::wstring FolderForThisTest(const std::wstring &prefix) {
   const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::wstring name = prefix + L"-" + win32::Widen(info->name());

@@ -63,6 +63,9 @@ std::wstring FolderForThisTest(const std::wstring &prefix);
 // The system's text for an error code, without its line end: what the
 // program's messages and log lines quote.
 std::wstring SystemErrorText(DWORD code);
+// The programs started from here on get a LOCALAPPDATA of their own, a fresh
+// test folder `name`: the path of the log they write there.
+std::wstring UseOwnLog(const std::wstring &name);
 
 // An ini file's key lines as stored on disk, to check what the profile
 // functions wrote without going through them.
