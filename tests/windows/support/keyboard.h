@@ -8,9 +8,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,24 +54,15 @@ protected:
 
   // Presses the keys together, the way fingers do: down in order, up in reverse
   // (or, a hurried hand, in order), into `target`, which has the keyboard.
-  // Returns once the program has handled them, a dialog they open included.
+  // Leading Ctrl, Shift and Alt are held first (see Chord). Returns once the
+  // program has handled them, a dialog they open included.
   void Press(HWND target, std::initializer_list<WORD> keys, Release release = Release::Reverse) {
     ASSERT_TRUE(HasKeyboard(target));
-    std::vector<INPUT> inputs;
-    for (const WORD key : keys) {
-      inputs.push_back(KeyInput(key, false));
-    }
-    if (release == Release::InOrder) {
-      for (const WORD key : keys) {
-        inputs.push_back(KeyInput(key, true));
-      }
-    } else {
-      for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-        inputs.push_back(KeyInput(*key, true));
-      }
-    }
-    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-    app().Settle();
+    std::vector<WORD> modifiers(keys);
+    const auto key = std::find_if_not(modifiers.begin(), modifiers.end(), IsModifier);
+    const std::vector<WORD> rest(key, modifiers.end());
+    modifiers.erase(key, modifiers.end());
+    ASSERT_TRUE(Chord(modifiers, rest, release));
   }
 
   // Types `text` into what has the keyboard in `target`.
@@ -169,7 +160,7 @@ protected:
 
   // Where the keys went, for a failure's message: a menu the keyboard is in
   // with no popup open is what an Alt that Wine let go of early leaves (see
-  // OpenSystemMenu).
+  // Chord).
   std::string KeyboardState() {
     const GUITHREADINFO info = GuiThreadInfo(app().MainThreadId());
     const HWND foreground = GetForegroundWindow();
@@ -209,58 +200,105 @@ protected:
   // program's input is read against).
   static bool HeldDown(WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
+  static bool IsModifier(WORD key) { return key == VK_CONTROL || key == VK_SHIFT || key == VK_MENU; }
+
+  // The keys' names joined with "+", for messages.
+  static std::string KeyNames(const std::vector<WORD> &keys) {
+    std::string names;
+    for (const WORD key : keys) {
+      wchar_t name[32] = {};
+      GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC) << 16U), name, 32);
+      names += (names.empty() ? "" : "+") + win32::Narrow(name);
+    }
+    return names;
+  }
+
+  static std::vector<INPUT> KeyInputs(const std::vector<WORD> &keys, bool up) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+      inputs.push_back(KeyInput(key, up));
+    }
+    return inputs;
+  }
+
   // Sends key input to what has the keyboard; with `settle`, returns once the
   // program has handled it.
-  void Send(std::initializer_list<INPUT> keys, bool settle = true) {
-    std::vector<INPUT> inputs(keys);
+  void Send(std::vector<INPUT> inputs, bool settle = true) {
+    if (inputs.empty()) {
+      return;
+    }
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
     if (settle) {
       app().Settle();
     }
   }
 
-  // Alt+Space opens the system menu; its items as the program's menu holds them.
-  // Every test opens the system menu here.
+  // Presses `keys` with `modifiers` held, into what has the keyboard, and
+  // returns once the program has handled them.
   //
   // Keys sent with SendInput are held in Wine's key state only, not in the X
   // server's. Whenever one of the program's windows gets the X focus or the
   // pointer (the window shown, a dialog closed), X sends it a KeymapNotify, and
   // Wine sets its key state to X's: it lets go of the keys the test holds. Those
   // X events reach the program after its window has become the foreground one,
-  // so they can come in the middle of Alt+Space. An Alt let go before the Space
-  // is pressed turns the Space into a plain key for the bar, which presses its
-  // focused button, and the Alt's release alone enters the menu at the window's
-  // icon with no popup. A person's Alt goes through X and is never let go.
-  // So the Alt goes down first, and the Space only once the program has
-  // handled the Alt and Wine still holds it; an Alt let go before that is
-  // released, the menu it leaves is closed with Escape, and Alt+Space is
-  // pressed again, as a person who got no menu would.
-  std::vector<MenuItem> OpenSystemMenu() {
-    EXPECT_TRUE(HasKeyboard(window));
+  // so they can come in the middle of a chord, and the program would take its
+  // key bare: a Space or an Enter for the bar, which presses its focused
+  // button; and an Alt's release alone enters the menu at the window's icon
+  // with no popup. A person's keys go through X and are never let go.
+  // So the modifiers go down first, and the keys only once the program has
+  // handled the modifiers and Wine still holds them; modifiers let go of
+  // before that are released, the menu they leave is closed with Escape, and
+  // the chord is pressed again, as a person who got nothing would. Modifiers
+  // let go of as the keys went down cannot be undone: that fails.
+  ::testing::AssertionResult Chord(const std::vector<WORD> &modifiers, const std::vector<WORD> &keys,
+                                   Release release = Release::Reverse) {
+    const auto held = [&] { return std::all_of(modifiers.begin(), modifiers.end(), HeldDown); };
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
-      Send({KeyInput(VK_MENU, false)});
-      if (HeldDown(VK_MENU)) {
-        Send({KeyInput(VK_SPACE, false)}, false);
-        // Nothing but the program's KeymapNotify lets go of the Alt, and
-        // nothing presses it again: still held now, it was held when the
-        // Space went down, which went to the program as Alt+Space.
-        const bool spaceWithAlt = HeldDown(VK_MENU);
-        Send({KeyInput(VK_SPACE, true), KeyInput(VK_MENU, true)});
-        EXPECT_TRUE(spaceWithAlt) << "Wine let go of the Alt as the Space went down: the bar may have taken "
-                                     "the Space as its own key";
+      Send(KeyInputs(modifiers, false));
+      if (held()) {
         break;
       }
-      std::cout << "Wine let go of the held Alt before the Space (attempt " << attempt << " of " << kAttempts
-                << "): Alt+Space again\n";
-      Send({KeyInput(VK_MENU, true)});
+      std::cout << "Wine let go of the held " << KeyNames(modifiers) << " before the " << KeyNames(keys)
+                << " (attempt " << attempt << " of " << kAttempts << "): again\n";
+      Send(KeyInputs(modifiers, true));
       for (int presses = 0; InMenu() && presses < 3; ++presses) {
         Send({KeyInput(VK_ESCAPE, false), KeyInput(VK_ESCAPE, true)});
       }
       if (attempt == kAttempts) {
-        ADD_FAILURE() << "Wine let go of the held Alt before the Space " << kAttempts << " times";
-        return {};
+        return ::testing::AssertionFailure()
+               << "Wine let go of the held " << KeyNames(modifiers) << " before the " << KeyNames(keys) << " "
+               << kAttempts << " times";
       }
+    }
+    Send(KeyInputs(keys, false), false);
+    // Nothing but the program's KeymapNotify lets go of a modifier, and
+    // nothing presses it again: still held now, it was held when the keys went
+    // down, which went to the program with it.
+    const bool withModifiers = held();
+    std::vector<WORD> ups(modifiers);
+    ups.insert(ups.end(), keys.begin(), keys.end());
+    if (release == Release::Reverse) {
+      std::reverse(ups.begin(), ups.end());
+    }
+    Send(KeyInputs(ups, true));
+    if (!withModifiers) {
+      return ::testing::AssertionFailure()
+             << "Wine let go of the held " << KeyNames(modifiers) << " as the " << KeyNames(keys)
+             << " went down: the program took " << KeyNames(keys) << " as a bare key";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Alt+Space opens the system menu; its items as the program's menu holds them.
+  // Every test opens the system menu here.
+  std::vector<MenuItem> OpenSystemMenu() {
+    EXPECT_TRUE(HasKeyboard(window));
+    const ::testing::AssertionResult pressed = Chord({VK_MENU}, {VK_SPACE});
+    if (!pressed) {
+      ADD_FAILURE() << pressed.message() << " (the bar may have taken the Space as its own key); "
+                    << KeyboardState();
+      return {};
     }
     EXPECT_TRUE(app().WaitFor("the system menu to open", [&] { return OpenMenu() != nullptr; }))
         << KeyboardState();
