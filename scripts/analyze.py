@@ -8,8 +8,10 @@ with the same flags are read a few at a time as one unit, so that windows.h and
 the standard headers are parsed and searched once per unit instead of once per
 file; a unit that does not compile as one (two files with a helper of the same
 name) is read file by file. Then cppcheck, with its Windows library, reads the
-Windows code. A finding is let pass only in the code, with NOLINT(check) or
-cppcheck-suppress and the reason on the same line.
+Windows code. Last, over the whole program (only when no file is named), the
+functions that nothing in src or tests uses (scripts/unused_functions.py). A finding is
+let pass only in the code, with NOLINT(check) or cppcheck-suppress and the
+reason on the same line.
 
 The native and windows builds must be built first (scripts/build.sh).
 usage: scripts/analyze.py [-j JOBS] [FILE...]   (default: every source file)
@@ -27,6 +29,9 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "build", "analyze")
 FILES_PER_UNIT = 6
+# libclang only parses: more files to a unit, windows.h read fewer times.
+UNUSED_FILES_PER_UNIT = 16
+UNUSED_TEST_FILES_PER_UNIT = 40
 MINGW_TARGET = "x86_64-w64-mingw32"
 FINDING = re.compile(r"^(/[^:]+):(\d+):(\d+): (warning|error): .*\[[^\]]+\]$")
 
@@ -62,9 +67,9 @@ def compile_flags(entry):
     return flags
 
 
-def units(build, folders, extra, only):
+def units(build, folders, extra, only, per_unit=FILES_PER_UNIT):
     """Groups of (files, flags) of the sources under `folders` in build/<build>
-    (only those named in `only`, when it names any)."""
+    (only those named in `only`, when it names any), `per_unit` at most in each."""
     with open(os.path.join(ROOT, "build", build, "compile_commands.json"), encoding="utf-8") as db:
         entries = json.load(db)
     by_flags = {}
@@ -75,8 +80,8 @@ def units(build, folders, extra, only):
     groups = []
     for flags, files in by_flags.items():
         files.sort()
-        for at in range(0, len(files), FILES_PER_UNIT):
-            groups.append((files[at:at + FILES_PER_UNIT], list(flags)))
+        for at in range(0, len(files), per_unit):
+            groups.append((files[at:at + per_unit], list(flags)))
     return groups
 
 
@@ -133,6 +138,53 @@ def run_tidy(jobs, only):
     return count, found
 
 
+def run_unused(jobs):
+    """The unused functions of the whole program: (files read, findings)."""
+    import unused_functions  # pylint: disable=import-outside-toplevel
+
+    windows = ["--target=" + MINGW_TARGET] + mingw_cxx_includes()
+    groups = [(files, flags, True) for files, flags in
+              units("native", ["src/core"], [], set(), UNUSED_FILES_PER_UNIT) +
+              units("windows", ["src/win32", "src/ui", "src/app"], windows, set(), UNUSED_FILES_PER_UNIT)]
+    # The tests only name functions: read many to a unit, also where they do not compile as one.
+    groups += [(files, flags, False) for files, flags in
+               units("native", ["tests/native"], [], set(), UNUSED_TEST_FILES_PER_UNIT) +
+               units("windows", ["tests/windows"], windows, set(), UNUSED_TEST_FILES_PER_UNIT)]
+    program = unused_functions.Program(ROOT)
+    failed = []
+
+    def parse(files, flags, name):
+        source = files[0]
+        if len(files) > 1:
+            source = os.path.join(OUT, name + ".cpp")
+            with open(source, "w", encoding="utf-8") as unit:
+                unit.writelines(f'#include "{file}"\n' for file in files)
+        return unused_functions.parse(source, flags)
+
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        pending = {pool.submit(parse, files, flags, f"unused{n}"): (files, flags, strict)
+                   for n, (files, flags, strict) in enumerate(groups)}
+        while pending:
+            done, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
+            for future in done:
+                files, flags, strict = pending.pop(future)
+                unit = future.result()
+                in_error = unused_functions.files_in_error(unit)
+                if in_error and len(files) > 1:
+                    # Read file by file instead: all of a unit of the program, only
+                    # the files in error of a unit of tests (the rest counts as read).
+                    if not strict:
+                        program.read(unit)
+                    for file in files:
+                        if strict or file in in_error:
+                            pending[pool.submit(parse, [file], flags, "")] = ([file], flags, strict)
+                elif in_error and strict:
+                    failed.append(f"{os.path.relpath(files[0], ROOT)}: does not compile for libclang")
+                else:
+                    program.read(unit)
+    return sum(len(files) for files, _, _ in groups), failed + program.unused()
+
+
 def run_cppcheck(jobs):
     sources = sorted(os.path.join(path, name) for folder in ("src/win32", "src/ui", "src/app")
                      for path, _, names in os.walk(os.path.join(ROOT, folder)) for name in names
@@ -174,6 +226,18 @@ def main():
         print(output)
         print("cppcheck: findings above")
         status = 1
+
+    if only:
+        print("unused functions: read over the whole program only, when no file is named")
+        return status
+    start = time.monotonic()
+    count, unused = run_unused(jobs)
+    if unused:
+        print("\n".join(unused))
+        print(f"unused functions: {len(unused)} findings")
+        status = 1
+    else:
+        print(f"unused functions: none in {count} files ({time.monotonic() - start:.0f} s)")
     return status
 
 

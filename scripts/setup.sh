@@ -11,7 +11,7 @@ packages=(
   xvfb x11-utils procps imagemagick xdotool
   pulseaudio pulseaudio-utils sox
   clang-format nsis zip
-  clang libclang-rt-14-dev clang-tidy cppcheck
+  clang libclang-rt-14-dev clang-tidy cppcheck python3-clang
   wixl osslsigncode openssl zlib1g-dev unzip
   libflac-dev flac espeak-ng dpkg-dev
 )

@@ -1,5 +1,7 @@
 #include "core/profile.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 std::string UnableToWriteMessage(std::string_view file) { return "Unable to write to " + std::string(file); }
@@ -10,12 +12,7 @@ bool ReadProfileSwitch(ProfileStore &profile, const std::string &file, const std
 }
 
 bool IsAsciiText(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 ProfileEncoding ProfileEncodingOf(std::string_view firstBytes) {

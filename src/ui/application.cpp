@@ -61,10 +61,7 @@ void Application::EnsureCommonControls() {
   }
 }
 
-void Application::SetTitle(const std::string &title) {
-  title_ = title;
-  SetWindowTextW(handle_, win32::Widen(title).c_str());
-}
+void Application::SetTitle(const std::string &title) { SetWindowTextW(handle_, win32::Widen(title).c_str()); }
 
 void Application::SetMainForm(Form *form) {
   if (mainForm_ == nullptr) {

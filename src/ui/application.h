@@ -28,10 +28,6 @@ public:
   void EnsureCommonControls();
 
   void SetTitle(const std::string &title);
-  [[nodiscard]] const std::string &Title() const { return title_; }
-
-  // The hidden top-level window that owns the application's windows.
-  [[nodiscard]] HWND Handle() const { return handle_; }
 
   // The first form created becomes the main form; the loop ends when it is gone.
   void SetMainForm(Form *form);
@@ -68,7 +64,6 @@ private:
   HICON smallIcon_ = nullptr;
   bool commonControls_ = false;
   HWND handle_ = nullptr;
-  std::string title_;
   Form *mainForm_ = nullptr;
   std::function<bool(const MSG &)> shortcutKeys_;
   bool busy_ = false;

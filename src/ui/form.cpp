@@ -218,15 +218,6 @@ void Form::SetCaption(const std::string &caption) {
   SetWindowTextW(Handle(), win32::Widen(caption).c_str());
 }
 
-std::string Form::Caption() const {
-  if (Handle() == nullptr) {
-    return spec_.caption;
-  }
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
-
 void Form::Show() {
   EnsureMade();
   OnShow();

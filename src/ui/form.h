@@ -46,21 +46,18 @@ public:
   void SetActiveControl(const Control &control) { activeControl_ = &control; }
 
   void SetCaption(const std::string &caption);
-  [[nodiscard]] std::string Caption() const;
 
   // Shows the form and runs OnShow first; errors from OnShow pass to the caller.
   void Show();
   // Shows the form modally and returns its modal result.
   ModalResult ShowModal();
   void SetModalResult(ModalResult result) { modalResult_ = result; }
-  [[nodiscard]] ModalResult GetModalResult() const { return modalResult_; }
   // Asks the form to close, as its close box does.
   void Close();
 
   [[nodiscard]] HFONT Font() const { return font_.Get(); }
   // Lays the form and all its controls out again for `dpi`, with a new font.
   void ApplyDpi(UINT dpi) override;
-  [[nodiscard]] const FormSpec &Spec() const { return spec_; }
 
 protected:
   virtual void OnCreate() {}

@@ -67,7 +67,6 @@ public:
     showingAtOnce_ = true;
     draw();
   }
-  [[nodiscard]] bool Opaque() const { return opaque_; }
   // Screen readers find the image as an animation of this name.
   void SetAccessibleName(const std::string &name);
 

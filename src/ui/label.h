@@ -36,8 +36,6 @@ public:
   [[nodiscard]] std::string Caption() const;
   void SetTextColour(COLORREF colour);
   void SetBackground(COLORREF colour);
-  [[nodiscard]] COLORREF TextColour() const { return style_.textColour; }
-  [[nodiscard]] COLORREF Background() const { return style_.background; }
 
   std::function<void()> OnClick;
   void ApplyDpi(UINT dpi) override;

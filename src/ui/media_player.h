@@ -39,7 +39,6 @@ private:
   std::optional<BarButtons> notifiedEnabled_;
   std::optional<BarButton> notifiedFocus_;
   bool releasing_ = false;
-  bool mouseDown_ = false;
 };
 
 } // namespace tarvello::ui

@@ -46,8 +46,6 @@ void StdControl::ApplyDpi(UINT dpi) {
   Control::ApplyDpi(dpi);
 }
 
-void StdControl::SetText(const std::string &text) { SetWindowTextW(Handle(), win32::Widen(text).c_str()); }
-
 std::string StdControl::Text() const {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));

@@ -24,7 +24,6 @@ public:
 
   void Create(HWND parent, const Bounds &bounds, const std::string &text, HFONT font, int id = 0);
   void ApplyDpi(UINT dpi) override;
-  void SetText(const std::string &text);
   [[nodiscard]] std::string Text() const;
 
 private:

@@ -72,16 +72,16 @@ AccessValues ComputeAccessValues() {
 }
 
 void InitAccessValues() { g_values = ComputeAccessValues(); }
-bool IsWindowsNT() { return g_values.isWindowsNT; }
-bool IsAdministrator() { return g_values.isAdministrator; }
 const std::string &MarkerFile() { return g_values.markerFile; }
 const std::string &MarkerDir() { return g_values.markerDir; }
 
 ACCESS_MASK RightsOf(AccessLevel level) {
   switch (level) {
   case AccessLevel::Modify:
+    // NOLINTNEXTLINE(misc-redundant-expression): the generic rights share their standard bits by definition
     return FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
   case AccessLevel::ReadAndExecute:
+    // NOLINTNEXTLINE(misc-redundant-expression): the generic rights share their standard bits by definition
     return FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
   }
   return 0;
@@ -216,13 +216,7 @@ InstallMarker &ProgramMarker() {
   return marker;
 }
 
-bool WriteMarker(bool flag, const std::string &description) {
-  return ProgramMarker().WriteMarker(flag, description);
-}
-bool MarkInstalled() { return ProgramMarker().MarkInstalled(); }
 bool RecordLastError(const std::string &description) { return ProgramMarker().RecordLastError(description); }
-bool IsMarkerDir(const std::string &path) { return ProgramMarker().IsMarkerDir(path); }
-bool IsMarkerValid() { return ProgramMarker().IsMarkerValid(); }
 bool NeedsAccessFixup() { return ProgramMarker().NeedsAccessFixup(); }
 bool FixupProgramAccess(const std::string &fileName) { return ProgramMarker().FixupProgramAccess(fileName); }
 

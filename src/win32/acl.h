@@ -22,8 +22,6 @@ AccessValues ComputeAccessValues();
 // The values of this run: computed by InitAccessValues() at start, then only read.
 // Before that there is no marker file, so the marker routines write nothing.
 void InitAccessValues();
-bool IsWindowsNT();
-bool IsAdministrator();
 const std::string &MarkerFile();
 const std::string &MarkerDir();
 
@@ -62,11 +60,7 @@ public:
 
 // The marker of this run, over the values of InitAccessValues().
 InstallMarker &ProgramMarker();
-bool WriteMarker(bool flag, const std::string &description);
-bool MarkInstalled();
 bool RecordLastError(const std::string &description);
-bool IsMarkerDir(const std::string &path);
-bool IsMarkerValid();
 bool NeedsAccessFixup();
 bool FixupProgramAccess(const std::string &fileName);
 

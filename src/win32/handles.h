@@ -178,22 +178,16 @@ private:
   HGDIOBJ previous_ = nullptr;
 };
 
-// Runs `done` on leaving the scope, however it is left, unless released first.
+// Runs `done` on leaving the scope, however it is left.
 template <typename Done> class [[nodiscard]] ScopeExit {
 public:
   explicit ScopeExit(Done done) : done_(std::move(done)) {}
   ScopeExit(const ScopeExit &) = delete;
   ScopeExit &operator=(const ScopeExit &) = delete;
-  ~ScopeExit() {
-    if (armed_) {
-      done_();
-    }
-  }
-  void Release() { armed_ = false; }
+  ~ScopeExit() { done_(); }
 
 private:
   Done done_;
-  bool armed_ = true;
 };
 
 // OLE, with COM, on the window thread from its first use to the program's end.

@@ -12,7 +12,7 @@ namespace tarvello::win32 {
 
 template <typename Pointer, typename Param> Pointer PointerParam(Param param) {
   static_assert(std::is_pointer_v<Pointer>, "a parameter is read as a pointer or a handle");
-  static_assert(std::is_integral_v<Param> && sizeof(Param) == sizeof(Pointer),
+  static_assert(std::is_integral_v<Param> && sizeof(Param) == sizeof(void *),
                 "only a pointer-sized integer carries a pointer");
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the one place that reads such a parameter
   return reinterpret_cast<Pointer>(param);

@@ -17,6 +17,7 @@ bool IsFolder(const std::wstring &path) {
 }
 
 // Creates the folder and those above it that are missing.
+// NOLINTNEXTLINE(misc-no-recursion): one call for each missing level of the path, no deeper
 bool MakeFolders(const std::wstring &folder) {
   if (folder.empty() || IsFolder(folder)) {
     return true;

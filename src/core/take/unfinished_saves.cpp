@@ -35,7 +35,7 @@ std::string TemporarySaveName(std::string_view folder, std::initializer_list<uns
   name += kPrefix;
   for (const unsigned part : parts) {
     std::array<char, 2 * sizeof(unsigned)> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), part, 16).ptr;
+    auto *const end = std::to_chars(digits.data(), digits.data() + digits.size(), part, 16).ptr;
     name.append(digits.data(), end);
   }
   name += kExtension;
