@@ -32,7 +32,8 @@ struct Signed16 {
 
 void RaiseTo(std::atomic<std::uint32_t> &slot, std::uint32_t value) noexcept {
   std::uint32_t seen = slot.load(std::memory_order_relaxed);
-  while (seen < value && !slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+  while (seen < value &&
+         !slot.compare_exchange_weak(seen, value, std::memory_order_release, std::memory_order_relaxed)) {
   }
 }
 
@@ -40,22 +41,23 @@ void RaiseTo(std::atomic<std::uint32_t> &slot, std::uint32_t value) noexcept {
 
 void SharedPeaks::Publish(int channels, const std::array<std::uint32_t, kMaxChannels> &peaks,
                           bool clipped) noexcept {
+  // The channels first: a taker that sees a peak sees the channels it belongs to.
   channels_.store(channels, std::memory_order_relaxed);
   for (int c = 0; c < channels && c < kMaxChannels; ++c) {
     RaiseTo(peaks_[static_cast<std::size_t>(c)], peaks[static_cast<std::size_t>(c)]);
   }
   if (clipped) {
-    clipped_.store(true, std::memory_order_relaxed);
+    clipped_.store(true, std::memory_order_release);
   }
 }
 
 PeakReading SharedPeaks::Take() noexcept {
   PeakReading reading;
-  reading.channels = channels_.load(std::memory_order_relaxed);
   for (std::size_t c = 0; c < peaks_.size(); ++c) {
-    reading.peaks[c] = peaks_[c].exchange(0, std::memory_order_relaxed);
+    reading.peaks[c] = peaks_[c].exchange(0, std::memory_order_acquire);
   }
-  reading.clipped = clipped_.exchange(false, std::memory_order_relaxed);
+  reading.clipped = clipped_.exchange(false, std::memory_order_acquire);
+  reading.channels = channels_.load(std::memory_order_relaxed);
   return reading;
 }
 

@@ -26,21 +26,25 @@ TEST(SharedPeaks, EveryPublishedPeakAndClipReachesTheTakerOnce) {
     done = true;
   });
   std::uint32_t highest = 0;
+  std::uint32_t highestSecond = 0;
   int clips = 0;
   bool finished = false;
   while (!finished) {
     finished = done.load(); // then one more take: everything published is in it
     const PeakReading reading = shared.Take();
     if (reading.peaks[0] != 0) {
-      EXPECT_EQ(reading.channels, 2);
+      EXPECT_EQ(reading.channels, 2) << "a peak comes with its channels";
       EXPECT_GE(reading.peaks[0], highest) << "a later take holds a later peak";
-      EXPECT_GE(reading.peaks[0], reading.peaks[1]);
     }
+    // The channels are taken one after the other, not as one snapshot: a
+    // peak of the second published after the first was taken waits for the next take.
     highest = std::max(highest, reading.peaks[0]);
+    highestSecond = std::max(highestSecond, reading.peaks[1]);
     clips += reading.clipped ? 1 : 0;
   }
   run.join();
   EXPECT_EQ(highest, kLast);
+  EXPECT_EQ(highestSecond, kLast / 2);
   EXPECT_GE(clips, 1);
   EXPECT_LE(clips, static_cast<int>(kLast / 1000)) << "a clip is taken once";
 }
