@@ -122,6 +122,10 @@ void LevelDisplay::Tick() {
     meter_.SetChannels(reading.channels);
   }
   const bool clipCameOn = meter_.Advance(reading, elapsed);
+  if (!redrawScale && meter::Place(meter_) == drawn_) {
+    image_.SetAccessibleValue(meter_.ValueText());
+    return;
+  }
   image_.DrawAndShow([&] {
     if (redrawScale) {
       ImageCanvas canvas(image_);
@@ -133,7 +137,8 @@ void LevelDisplay::Tick() {
 
 void LevelDisplay::DrawLevels(bool announce) {
   ImageCanvas canvas(image_);
-  meter::DrawLevels(canvas, meter_);
+  drawn_ = meter::Place(meter_);
+  meter::DrawLevels(canvas, drawn_);
   image_.SetAccessibleValue(meter_.ValueText(), announce);
 }
 

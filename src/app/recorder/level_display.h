@@ -58,6 +58,9 @@ private:
   bool showing_ = false;
   RecorderActivity last_ = RecorderActivity::AtRest;
   ULONGLONG lastTick_ = 0;
+  // What the image shows: a tick that would draw the same draws nothing, and
+  // the screen is not asked to show it again.
+  meter::LevelsPlaced drawn_;
 };
 
 } // namespace tarvello::app

@@ -69,13 +69,6 @@ int ScaleX(double db) {
          static_cast<int>(std::lround((clamped - kFloorDb) * layout::kScaleWidth / -kFloorDb));
 }
 
-Rgb ZoneColour(double db) {
-  if (db > layout::kRedFromDb) {
-    return kRed;
-  }
-  return db > layout::kYellowFromDb ? kYellow : kLime;
-}
-
 BarRows RowsOf(int channel, int channels) {
   if (channels < 2) {
     return {layout::kBarsTop, layout::kBarsHeight};
@@ -100,12 +93,27 @@ void DrawScale(MeterCanvas &canvas, int channels) {
   DrawLevels(canvas, atFloor);
 }
 
-void DrawLevels(MeterCanvas &canvas, const LevelMeter &meter) {
+LevelsPlaced Place(const LevelMeter &meter) {
+  LevelsPlaced placed{.channels = meter.Channels(), .clip = meter.Clipping()};
+  for (int c = 0; c < meter.Channels(); ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    placed.barEnd[i] = meter.BarDb(c) > kFloorDb ? ScaleX(meter.BarDb(c)) : layout::kScaleLeft;
+    placed.holdX[i] = meter.HoldDb(c) > kFloorDb ? ScaleX(meter.HoldDb(c)) : 0;
+  }
+  return placed;
+}
+
+void DrawLevels(MeterCanvas &canvas, const LevelsPlaced &levels) {
   using namespace layout;
   const int right = ScaleX(0.0);
-  for (int c = 0; c < meter.Channels(); ++c) {
-    const BarRows rows = RowsOf(c, meter.Channels());
-    const int end = meter.BarDb(c) > kFloorDb ? ScaleX(meter.BarDb(c)) : kScaleLeft;
+  // A mark's colour is the zone its pixels are in, as the bar's are.
+  const auto zoneAt = [](int x) {
+    return x > ScaleX(kRedFromDb) ? kRed : x > ScaleX(kYellowFromDb) ? kYellow : kLime;
+  };
+  for (int c = 0; c < levels.channels; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    const BarRows rows = RowsOf(c, levels.channels);
+    const int end = levels.barEnd[i];
     // The lit part in its zones' colours, the rest dark.
     int from = kScaleLeft;
     for (const auto &[zoneEnd, colour] : {std::pair{ScaleX(kYellowFromDb), kLime},
@@ -119,14 +127,13 @@ void DrawLevels(MeterCanvas &canvas, const LevelMeter &meter) {
     if (right + 1 > end) {
       canvas.Fill(end, rows.top, right + 1 - end, rows.height, kBlack);
     }
-    if (meter.HoldDb(c) > kFloorDb) {
-      const int x = ScaleX(meter.HoldDb(c));
-      canvas.Fill(x - kHoldWidth + 1, rows.top, kHoldWidth, rows.height, ZoneColour(meter.HoldDb(c)));
+    if (const int x = levels.holdX[i]; x > 0) {
+      canvas.Fill(x - kHoldWidth + 1, rows.top, kHoldWidth, rows.height, zoneAt(x));
     }
   }
   // The clip light: lit red, or dark inside a white frame.
-  canvas.Fill(kClipLeft, kBarsTop, kClipWidth, kBarsHeight, meter.Clipping() ? kRed : kWhite);
-  if (!meter.Clipping()) {
+  canvas.Fill(kClipLeft, kBarsTop, kClipWidth, kBarsHeight, levels.clip ? kRed : kWhite);
+  if (!levels.clip) {
     canvas.Fill(kClipLeft + 1, kBarsTop + 1, kClipWidth - 2, kBarsHeight - 2, kBlack);
   }
 }

@@ -88,8 +88,6 @@ inline constexpr double kRedFromDb = -3.0;
 
 // The x where `db` stands on the scale (the floor at kScaleLeft, 0 dB at its right end).
 int ScaleX(double db);
-// The bar colour at `db`.
-Rgb ZoneColour(double db);
 // The top row and height of a channel's bar.
 struct BarRows {
   int top;
@@ -107,10 +105,22 @@ public:
   virtual void Text(int x, int top, std::string_view text, Rgb colour, Anchor anchor) = 0;
 };
 
+// Where the meter's moving parts stand, in pixels: a picture that would not
+// change need not be drawn again.
+struct LevelsPlaced {
+  int channels = 0;
+  std::array<int, kMaxChannels> barEnd{}; // the first unlit x of each bar
+  std::array<int, kMaxChannels> holdX{};  // the right edge of each peak-hold mark; 0: none
+  bool clip = false;
+  bool operator==(const LevelsPlaced &) const = default;
+};
+LevelsPlaced Place(const LevelMeter &meter);
+
 // The whole image: black, the marks and their numbers, the clip light's frame,
 // the bars at the floor. For a meter shown afresh.
 void DrawScale(MeterCanvas &canvas, int channels);
-// The bars, their peak holds and the clip light as the meter stands.
-void DrawLevels(MeterCanvas &canvas, const LevelMeter &meter);
+// The bars, their peak holds and the clip light as placed.
+void DrawLevels(MeterCanvas &canvas, const LevelsPlaced &levels);
+inline void DrawLevels(MeterCanvas &canvas, const LevelMeter &meter) { DrawLevels(canvas, Place(meter)); }
 
 } // namespace tarvello::meter
