@@ -33,8 +33,9 @@ private:
 } // namespace
 
 LevelDisplay::LevelDisplay(ui::Image &image, meter::SharedPeaks &peaks, ActivityOf activity,
-                           ChannelsOf channels)
-    : image_(image), peaks_(peaks), activity_(std::move(activity)), channels_(std::move(channels)) {
+                           ChannelsOf channels, Ticking displayTicks)
+    : image_(image), peaks_(peaks), activity_(std::move(activity)), channels_(std::move(channels)),
+      displayTicks_(std::move(displayTicks)) {
   tmLevel.SetInterval(kTickMilliseconds);
   tmLevel.OnTimer = [this] { Tick(); };
 }
@@ -67,6 +68,7 @@ void LevelDisplay::FollowActivity() {
   last_ = activity;
   if (on_ && activity != RecorderActivity::AtRest) {
     Show();
+    tmLevel.SetEnabled(!displayTicks_());
   } else {
     Hide();
   }
@@ -88,7 +90,6 @@ void LevelDisplay::Show() {
     meter::DrawScale(canvas, meter_.Channels());
     DrawLevels(false);
   });
-  tmLevel.SetEnabled(true);
 }
 
 void LevelDisplay::Hide() {
@@ -108,6 +109,9 @@ void LevelDisplay::Hide() {
 }
 
 void LevelDisplay::Tick() {
+  if (!showing_) {
+    return;
+  }
   if (activity_() == RecorderActivity::AtRest) {
     FollowActivity();
     return;

@@ -18,12 +18,15 @@ namespace tarvello::app {
 
 class LevelDisplay {
 public:
-  // What the recorder is doing now, and the channels of the preset a new run has.
+  // What the recorder is doing now, the channels of the preset a new run has,
+  // and whether the display's own timer ticks.
   using ActivityOf = std::function<RecorderActivity()>;
   using ChannelsOf = std::function<int()>;
+  using Ticking = std::function<bool()>;
 
   // The image and the peaks must outlive this.
-  LevelDisplay(ui::Image &image, meter::SharedPeaks &peaks, ActivityOf activity, ChannelsOf channels);
+  LevelDisplay(ui::Image &image, meter::SharedPeaks &peaks, ActivityOf activity, ChannelsOf channels,
+               Ticking displayTicks);
   LevelDisplay(const LevelDisplay &) = delete;
   LevelDisplay &operator=(const LevelDisplay &) = delete;
   ~LevelDisplay();
@@ -41,18 +44,23 @@ public:
   // clip light, a run shows the meter, rest gives the image back black.
   void FollowActivity();
 
+  // One tick of the meter. The display's own ticks bring it while they run
+  // (recording, playing); while they stand still (paused) a timer of its own,
+  // at the same pace, does: one wake-up of the window a tick either way.
+  void Tick();
+
 private:
   void Show();
   void Hide();
-  void Tick();
   void DrawLevels(bool announce);
 
   ui::Image &image_;
   meter::SharedPeaks &peaks_;
   ActivityOf activity_;
   ChannelsOf channels_;
+  Ticking displayTicks_;
   meter::LevelMeter meter_;
-  // Ticks with the display: the image's changes show at each.
+  // Ticks while the display's own timer does not.
   ui::Timer tmLevel;
   bool on_ = false;
   bool showing_ = false;

@@ -138,7 +138,10 @@ void TForm1::CreateControls() {
   Label5.Create(form, 216, 184, 0, 0, "RECORD");
 
   tmEQ.SetInterval(125);
-  tmEQ.OnTimer = [this] { imeq.DrawAndShow([this] { recorder_.ShowTick(); }); };
+  tmEQ.OnTimer = [this] {
+    imeq.DrawAndShow([this] { recorder_.ShowTick(); });
+    levels_.Tick();
+  };
 
   mpRecorder.SetBar(&bar_);
   device_.SetOwner(mpRecorder.Handle());
