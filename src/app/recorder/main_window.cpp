@@ -91,7 +91,7 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
                        ? kPresets.at(static_cast<std::size_t>(recorder_.Quality())).channels
                        : 1;
           },
-          [this] { return tmEQ.Enabled(); }) {}
+          [this] { return recorder_.Look().ticking; }) {}
 
 void TForm1::OnCreate() {
   CreateControls();

@@ -194,7 +194,7 @@ private:
   // used only from its window's messages: none is sent to it while the members
   // between the two go (the device only posts).
   MediaPlayerBar bar_;
-  // Borrows imeq, tmEQ, the device's peaks and the recorder.
+  // Borrows imeq, the device's peaks and the recorder.
   LevelDisplay levels_;
 };
 
