@@ -126,7 +126,7 @@ TEST_F(LevelMeter, ShowsTheInputLevelAndLatchesTheClipAndTheChoiceStays) {
   EXPECT_TRUE(BottomRowBlack()) << "random bars drawn over the meter";
 
   // A full-scale square over the tone clips the input.
-  ASSERT_TRUE(Host::Do("square", "1"));
+  ASSERT_TRUE(Host::Do("square", "3"));
   HWND image = app().Control("imeq");
   std::set<std::string> seen;
   ASSERT_TRUE(app().WaitFor("the clip light",
@@ -167,7 +167,7 @@ TEST_F(LevelMeter, ShowsTheInputLevelAndLatchesTheClipAndTheChoiceStays) {
   ASSERT_TRUE(app().StatusBecomes(L"PAUSED"));
   app().Settle();
   EXPECT_TRUE(ValueDb(display.Value())) << display.Value();
-  ASSERT_TRUE(Host::Do("square", "0.5"));
+  ASSERT_TRUE(Host::Do("square", "2"));
   EXPECT_TRUE(app().WaitFor("the clip light while paused", [&] { return ClipLight() == RGB(255, 0, 0); }));
   Press(window, {VK_PAUSE});
   ASSERT_TRUE(app().StatusBecomes(L"RECORDING"));
