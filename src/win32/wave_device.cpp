@@ -1,7 +1,6 @@
 #include "win32/wave_device.h"
 
 #include "core/wave/close_trouble.h"
-#include "core/meter/levels.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
@@ -205,11 +204,6 @@ private:
 };
 
 bool Done(const WAVEHDR &buffer) { return (buffer.dwFlags & WHDR_DONE) != 0; }
-
-// The sound a buffer holds, where it lies: measured, never copied.
-std::span<const std::byte> SoundOf(const WAVEHDR &buffer, DWORD bytes) {
-  return {reinterpret_cast<const std::byte *>(buffer.lpData), bytes};
-}
 void ClearDone(WAVEHDR &buffer) { buffer.dwFlags &= ~static_cast<DWORD>(WHDR_DONE); }
 
 // ---- Runs ----
@@ -266,17 +260,13 @@ using Roused = BufferSignal::Roused;
 // join under Wine's PulseAudio driver; a running input joins the two parts at
 // a buffer's edge, where nothing is lost, repeated or padded. The UI thread
 // pauses and resumes; the run's thread reads only the atomic flag.
-//
-// Every buffer that comes back, kept or let go, is measured for the level
-// meter first: a paused input still shows its level.
 class Capture {
 public:
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): first byte, then room: named at the one call
   Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
-          UINT device, meter::SharedPeaks *levels)
+          UINT device)
       : file_(std::move(file)), layout_(layout), startByte_(startByte), blockAlign_(layout.format.blockAlign),
-        capacity_(capacity), probe_(levels, layout.format),
-        input_(std::in_place, layout.format, signal_.Event(), device) {
+        capacity_(capacity), input_(std::in_place, layout.format, signal_.Event(), device) {
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
@@ -314,7 +304,6 @@ public:
       }
       for (WAVEHDR *buffer = &input_->Buffer(next_); Done(*buffer); buffer = &input_->Buffer(next_)) {
         anyBuffer = true;
-        probe_.Measure(SoundOf(*buffer, buffer->dwBytesRecorded));
         if (paused_) {
           Discard(*buffer);
         } else if (!Keep(*buffer)) {
@@ -421,19 +410,15 @@ private:
   std::size_t next_ = 0;
   RunEnd reason_ = RunEnd::None;
   std::atomic<bool> paused_{false};
-  meter::LevelProbe probe_;                    // the run's thread's alone
   BufferSignal signal_;                        // before the stream that sets it
   std::optional<SoundStream<InputApi>> input_; // last: closed before the rest goes
 };
 
-// Streams the take from the element file to the output, buffer by buffer. A
-// buffer is measured for the level meter once it has been played, before it
-// is filled again: the meter shows what was just heard.
+// Streams the take from the element file to the output, buffer by buffer.
 class Playback {
 public:
-  Playback(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes, meter::SharedPeaks *levels)
-      : file_(std::move(file)), toRead_(bytes), probe_(levels, format),
-        output_(std::in_place, format, signal_.Event()) {
+  Playback(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes)
+      : file_(std::move(file)), toRead_(bytes), output_(std::in_place, format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
       if (!Queue(output_->Buffer(i))) {
         if (readFailed_) {
@@ -458,7 +443,6 @@ public:
     while (!end && signal_.Wait(stop) == Roused::Ready) {
       for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
         ClearDone(*buffer);
-        probe_.Measure(SoundOf(*buffer, buffer->dwBufferLength));
         played_ += buffer->dwBufferLength;
         --queued_;
         ++next_;
@@ -519,7 +503,6 @@ private:
   bool readFailed_ = false;
   MMRESULT writeResult_ = MMSYSERR_NOERROR;
   RunEnd reason_ = RunEnd::None;
-  meter::LevelProbe probe_;                      // the run's thread's alone
   BufferSignal signal_;                          // before the stream that sets it
   std::optional<SoundStream<OutputApi>> output_; // last: closed before the rest goes
 };
@@ -528,8 +511,6 @@ private:
 
 class WinmmBackend final : public wave::WaveBackend {
 public:
-  explicit WinmmBackend(std::shared_ptr<meter::SharedPeaks> levels) : levels_(std::move(levels)) {}
-
   wave::WaveLayout ReadLayout(const std::string &path) override {
     const UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, mci::kFileRead);
     const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
@@ -545,8 +526,7 @@ public:
                                               wave::RunEnded ended) override {
     UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_WRITE, mci::kFileWrite);
     return std::make_unique<wave::ThreadRun<Capture>>(std::move(ended), std::move(file), layout, startByte,
-                                                      capacity, input_ ? *input_ : WAVE_MAPPER,
-                                                      levels_.get());
+                                                      capacity, input_ ? *input_ : WAVE_MAPPER);
   }
 
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
@@ -554,7 +534,7 @@ public:
                                                wave::RunEnded ended) override {
     UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_READ, mci::kFileRead);
     return std::make_unique<wave::ThreadRun<Playback>>(std::move(ended), std::move(file), layout.format,
-                                                       endByte - startByte, levels_.get());
+                                                       endByte - startByte);
   }
 
   void SelectInput(std::optional<unsigned> input) override { input_ = input; }
@@ -586,23 +566,20 @@ public:
 
 private:
   std::optional<unsigned> input_;
-  // The runs' threads publish into it; it outlives them, as the device does.
-  std::shared_ptr<meter::SharedPeaks> levels_;
 };
 
 } // namespace
 
-WinmmWaveDevice::WinmmWaveDevice(HWND owner)
-    : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner), std::make_shared<meter::SharedPeaks>()) {}
+WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}
 
-WinmmWaveDevice::WinmmWaveDevice(const OwnerSlot &owner, const std::shared_ptr<meter::SharedPeaks> &levels)
-    : WaveDeviceEngine(std::make_unique<WinmmBackend>(levels),
+WinmmWaveDevice::WinmmWaveDevice(const OwnerSlot &owner)
+    : WaveDeviceEngine(std::make_unique<WinmmBackend>(),
                        [owner](NotifyOutcome outcome, unsigned deviceId) {
                          if (const HWND window = owner->load()) {
                            PostMessageW(window, MM_MCINOTIFY, static_cast<WPARAM>(outcome),
                                         static_cast<LPARAM>(deviceId));
                          }
                        }),
-      owner_(owner), levels_(levels) {}
+      owner_(owner) {}
 
 } // namespace tarvello::win32
