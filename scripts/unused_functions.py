@@ -94,7 +94,9 @@ class Program:
     def declare(self, cursor):
         name = cursor.spelling
         constructor = name.split("<")[0] == cursor.semantic_parent.spelling  # a constructor template
-        if name.startswith("operator") or name in ENTRY_POINTS or cursor.is_default_method() or constructor:
+        runtimes = cursor.semantic_parent.spelling.startswith("__")  # one of the runtime's, replaced
+        if (name.startswith("operator") or name in ENTRY_POINTS or cursor.is_default_method() or constructor or
+                runtimes):
             return
         usr = cursor.get_usr()
         if usr not in self.declared:
@@ -147,8 +149,18 @@ class Program:
         """Each unused function as "path:line: name", those let pass left out,
         and what the compiler found unused."""
         used_families = {self.root_of(usr) for usr in self.named} | self.system_family
-        used_at = {place for usr, place in self.declared.items()
-                   if usr in self.named or self.root_of(usr) in used_families}
+        # A place is used when any of its USRs is; a family when any of its places
+        # is: the two builds' USRs of one header meet at its places.
+        family_places = {}
+        for usr, place in self.declared.items():
+            family_places.setdefault(self.root_of(usr), set()).add(place)
+        used_at = {place for usr, place in self.declared.items() if usr in self.named}
+        while True:
+            more = set().union(*(places for root, places in family_places.items()
+                                 if root in used_families or places & used_at)) - used_at
+            if not more:
+                break
+            used_at |= more
         found = list(self.warned)
         for name, path, line in set(self.declared.values()) - used_at:
             if name.split("::")[-1] in self.named_in_templates:
