@@ -120,7 +120,6 @@ public:
 
   // The settings, set by RecorderWindow::LoadSettings; the notices answered and
   // the folder of the last save change them too.
-  [[nodiscard]] int Quality() const { return quality_; }
   [[nodiscard]] int MaxMinutes() const { return maxMinutes_; }
   [[nodiscard]] int MaxSeconds() const { return maxSeconds_; }
   [[nodiscard]] bool ShowVolumeNotice() const { return showVolumeNotice_; }
@@ -149,7 +148,6 @@ public:
 
   // The input recordings are made from, chosen by name; the next Record uses it.
   [[nodiscard]] InputChoice &Input() { return input_; }
-  [[nodiscard]] const InputChoice &Input() const { return input_; }
 
   // Pauses a recording, or resumes a paused one in the same take; nothing at
   // rest or while playing. While paused the display and its clock stand still,
