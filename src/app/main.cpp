@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <exception> // declares the runtime's terminate handler before it is defined below
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return tarvello::app::RunProgram(instance); }
 
@@ -12,5 +13,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) { return tarvello
 // is 45 KB of the program. Ending the same way without it:
 namespace __gnu_cxx { // NOLINT(cert-dcl58-cpp): the runtime's handler is replaced by its own name
 // NOLINTNEXTLINE(bugprone-reserved-identifier): that name is the runtime's, which the link resolves to this
-[[noreturn]] void __verbose_terminate_handler() { std::abort(); }
+void __verbose_terminate_handler() { std::abort(); }
 } // namespace __gnu_cxx
