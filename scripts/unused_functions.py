@@ -20,6 +20,7 @@ and the reason on the declaration's line (or NOLINTNEXTLINE on the line above).
 
 import ctypes
 import glob
+import threading
 import os
 import subprocess
 import sys
@@ -35,12 +36,19 @@ UNUSED_WARNINGS = ["-Wunused-private-field", "-Wunused-member-function", "-Wunus
 LET_PASS = "(unused-function)"
 
 
+# The units are parsed on several threads; the library is chosen once, before any use.
+LOAD_LOCK = threading.Lock()
+
+
 def load_libclang():
-    if not cindex.Config.loaded:
+    with LOAD_LOCK:
+        if cindex.Config.loaded:
+            return
         found = sorted(glob.glob("/usr/lib/llvm-*/lib/libclang.so.1") +
                        glob.glob("/usr/lib/llvm-*/lib/libclang-*.so.1"))
         if found:
             cindex.Config.set_library_file(found[-1])
+        cindex.conf.lib  # pylint: disable=pointless-statement  # loads it now, under the lock
 
 
 class Program:
