@@ -28,14 +28,6 @@ using namespace std::chrono_literals;
 using namespace tarvello;
 using Clock = std::chrono::steady_clock;
 
-long long FileSize(const std::wstring &path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    return -1;
-  }
-  return static_cast<long long>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-}
-
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -131,7 +123,7 @@ bool SaveAsFlac(const std::wstring &name, const std::wstring &sound) {
   if (caption != L"File saved") {
     return Failed("the result dialog says " + win32::Narrow(caption));
   }
-  const long long flacBytes = FileSize(saved);
+  const std::uint64_t flacBytes = tarvello::testing::FileSize(saved);
   const std::string row = "flac-" + win32::Narrow(name);
   std::printf("SAMPLE %s speed %.1f\n", row.c_str(), seconds / saveSeconds);
   std::printf("SAMPLE %s roundtrip %.1f\n", row.c_str(), longestRoundTrip * 1000);
