@@ -8,8 +8,9 @@
 # The installer runs under Wine, in a prefix of this test's own, to write its uninstaller.
 #
 # usage: run_test.sh signing_test signing_test.sh WORK_DIR CMAKE MAKE_PACKAGES_SCRIPT PROGRAM ICON VERSION
+#        FLAC_LICENSE FLAC_VERSION
 set -euo pipefail
-work=$1 cmake=$2 script=$3 program=$4 icon=$5 version=$6
+work=$1 cmake=$2 script=$3 program=$4 icon=$5 version=$6 flac_license=$7 flac_version=$8
 : "${WINEPREFIX:?run through run_test.sh, inside the test environment (scripts/testenv.sh)}"
 rm -rf "$work"
 mkdir -p "$work"
@@ -21,6 +22,7 @@ openssl pkcs12 -export -inkey key.pem -in cert.pem -out cert.pfx -passout pass:t
 
 TARVELLO_SIGN_PFX="$work/cert.pfx" TARVELLO_SIGN_PASSWORD=throwaway \
   "$cmake" -DEXE="$program" -DICON="$icon" -DOUT="$work/out" -DPROJECT_VERSION="$version" \
+  -DFLAC_LICENSE="$flac_license" -DFLAC_VERSION="$flac_version" \
   -DSOURCE="$(dirname "$script")" -DMAKENSIS=makensis -DWIXL=wixl -DZIP=zip -P "$script"
 
 failures=0
