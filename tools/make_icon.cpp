@@ -2,8 +2,10 @@
 // red record dot with white sound waves on a dark-blue rounded square), drawn
 // at 16, 20, 24, 32, 40, 48, 64 and 256 pixels. Each size is drawn from the
 // shapes themselves, not scaled from another size, with 8 x 8 samples to a
-// pixel for smooth edges. The small sizes are 32-bit bitmaps with an alpha
-// channel; the 256-pixel one is stored PNG-compressed, as Windows expects.
+// pixel for smooth edges. The sizes up to 40 are 32-bit bitmaps with an alpha
+// channel, as every reader of icons takes them; from 48 pixels on they are
+// stored PNG-compressed, which Windows reads at any size since Vista and which
+// keeps the program file a fifth of the bitmaps' size smaller.
 
 #include <zlib.h>
 
@@ -21,8 +23,8 @@
 namespace {
 
 constexpr std::array kSizes{256, 64, 48, 40, 32, 24, 20, 16};
-constexpr int kPngFrom = 256; // sizes from here on are stored as PNG
-constexpr int kSamples = 8;   // per pixel and direction
+constexpr int kPngFrom = 48; // sizes from here on are stored as PNG
+constexpr int kSamples = 8;  // per pixel and direction
 
 struct Rgba {
   double r = 0, g = 0, b = 0, a = 0; // premultiplied, 0 to 1

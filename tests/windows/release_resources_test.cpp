@@ -1,5 +1,5 @@
 // What the release shows of itself: the program's icon at every size Windows
-// asks for, the 256-pixel one PNG-compressed; the same icon on the installer;
+// asks for, the large ones PNG-compressed; the same icon on the installer;
 // and the systems the program declares itself made for.
 #include "installed_program.h"
 
@@ -31,15 +31,27 @@ std::uint32_t Little32(const std::string &bytes, std::size_t at) {
   return value;
 }
 
-TEST(ReleaseResources, TheProgramsIconHasEverySizeWithAlphaAndA256PixelPng) {
+std::uint32_t Big32(const std::string &bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  }
+  return value;
+}
+
+TEST(ReleaseResources, TheProgramsIconHasEverySizeWithAlphaTheLargeOnesAsPng) {
   const auto images = testing::IconImages(testing::BuiltProgramPath());
   std::multiset<int> sizes;
   for (const IconImage &image : images) {
     sizes.insert(image.size);
     ASSERT_GE(image.bytes.size(), 40u) << image.size;
-    if (image.size == 256) {
-      EXPECT_TRUE(image.bytes.starts_with("\x89PNG\r\n\x1A\n")) << "the 256-pixel image is not a PNG";
-      EXPECT_LT(image.bytes.size(), 256u * 256 * 4 / 4) << "the PNG is hardly compressed";
+    if (image.size >= 48) {
+      EXPECT_TRUE(image.bytes.starts_with("\x89PNG\r\n\x1A\n")) << image.size << ": not a PNG";
+      // Its header's width and height, and 8 bits of red, green, blue and alpha.
+      EXPECT_EQ(Big32(image.bytes, 16), static_cast<std::uint32_t>(image.size));
+      EXPECT_EQ(Big32(image.bytes, 20), static_cast<std::uint32_t>(image.size));
+      EXPECT_EQ(image.bytes.substr(24, 2), std::string("\x08\x06", 2)) << image.size;
+      EXPECT_LT(image.bytes.size(), image.size * image.size * 4u / 4) << image.size << ": hardly compressed";
     } else {
       // A bitmap header: 40 bytes, the width, twice the height (image and mask), 32 bits a pixel.
       EXPECT_EQ(Little32(image.bytes, 0), 40u) << image.size;
@@ -50,7 +62,7 @@ TEST(ReleaseResources, TheProgramsIconHasEverySizeWithAlphaAndA256PixelPng) {
   }
   EXPECT_EQ(sizes, (std::multiset<int>{16, 20, 24, 32, 40, 48, 64, 256}));
   // Every size is drawn on its own, and Windows can make an icon of each.
-  for (const int size : {16, 20, 24, 32, 40, 48, 64}) {
+  for (const int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
     const auto image =
         std::find_if(images.begin(), images.end(), [&](const IconImage &i) { return i.size == size; });
     ASSERT_NE(image, images.end());
