@@ -6,6 +6,7 @@
 #   recording  CPU time of the Linux process while recording at preset 0,
 #              against a bare waveIn loop with the same buffers and format
 #              writing to a file (bare_capture.exe)
+#   meter      the same with the input level meter on (Record/Meter = 1)
 #   save       Save pressed to "File saved" for a take at preset 2, against a
 #              CopyFileW of the same bytes
 #   FLAC       "Save as FLAC..." of a take at the top preset (48000 Hz stereo
@@ -23,7 +24,7 @@
 # usage: scripts/bench.sh [--runs N] [--record-seconds S] [--save-minutes M]
 #                         [--save-takes T] [--flac-only] [BUILD_DIR]
 # Defaults: 6 runs, 30 s recordings, one 10-minute take (the whole run takes
-# about 20 minutes; --save-minutes 1 --save-takes 3 for a quicker look).
+# about 26 minutes; --save-minutes 1 --save-takes 3 for a quicker look).
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
@@ -39,6 +40,7 @@ if [ "${1:-}" = --inside ]; then
   fi
   wine "$bin/bench_runner.exe" startup "$runs"
   "$(dirname "$0")/../tests/windows/with_tone.sh" 440 wine "$bin/bench_runner.exe" recording "$runs" "$seconds"
+  "$(dirname "$0")/../tests/windows/with_tone.sh" 440 wine "$bin/bench_runner.exe" meter "$runs" "$seconds"
   # A tone longer than every take.
   source "$(dirname "$0")/../tests/windows/tone.sh"
   tone_player=""
@@ -108,6 +110,7 @@ for line in open(raw):
 flac = [("flac-tone", "FLAC save of a 10-minute tone"), ("flac-speech", "FLAC save of speech")]
 rows = [("startup", "start to visible main window", "s", 1.5),
         ("recording", "CPU while recording (preset 0)", "s", 1.1),
+        ("meter", "CPU while recording, meter on", "s", 1.05),
         ("save", "save of a take at preset 2", "s", 1.3)]
 print("Tarvello benchmark")
 print(f"{'what':32} {'':9} {'runs':>4} {'min':>8} {'median':>8} {'max':>8}  {'ratio':>6}  goal")

@@ -117,7 +117,7 @@ public:
     return Describe(child, [&](const AccessiblePart &part) { return Text(part.name, name); });
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR *value) override {
-    return Describe(child, [&](const AccessiblePart &) { return Text(L"", value); });
+    return Describe(child, [&](const AccessiblePart &part) { return Text(part.value, value); });
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR *description) override {
     return Describe(child, [&](const AccessiblePart &) { return Text(L"", description); });
@@ -330,6 +330,10 @@ void NotifyStateChange(HWND window, int part) {
 
 void NotifyNameChange(HWND window) {
   NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void NotifyValueChange(HWND window) {
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 } // namespace tarvello::ui

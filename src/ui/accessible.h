@@ -21,7 +21,8 @@ struct AccessiblePart {
   long role = 0;  // ROLE_SYSTEM_*
   long state = 0; // STATE_SYSTEM_*
   std::wstring defaultAction;
-  RECT bounds{}; // in the control's client pixels
+  RECT bounds{};      // in the control's client pixels
+  std::wstring value; // what it shows as a value (a level), or nothing
 };
 
 // Implemented by a control that serves its own accessible object. Part 0 is
@@ -67,5 +68,8 @@ void NotifyFocus(HWND window, int part);
 void NotifyStateChange(HWND window, int part);
 // Tells screen readers that the control's name (a label's text) changed.
 void NotifyNameChange(HWND window);
+// Tells screen readers that the control's value changed, for a change they
+// should hear at once.
+void NotifyValueChange(HWND window);
 
 } // namespace tarvello::ui

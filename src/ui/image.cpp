@@ -1,6 +1,8 @@
 #include "ui/image.h"
 
 #include "ui/dpi.h"
+#include "ui/form.h"
+#include "win32/error_report.h"
 #include "win32/unicode.h"
 
 #include <oleacc.h>
@@ -63,6 +65,28 @@ void Canvas::LineTo(int x, int y) {
   ::LineTo(dc_, Scale(x, dpi_), Scale(y, dpi_));
 }
 
+void Canvas::Fill(int left, int top, int width, int height, COLORREF colour) {
+  const RECT area{Scale(left, dpi_), Scale(top, dpi_), Scale(left + width, dpi_), Scale(top + height, dpi_)};
+  SetDCBrushColor(dc_, colour);
+  FillRect(dc_, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void Canvas::Text(int x, int top, std::string_view text, COLORREF colour, bool centred) {
+  constexpr int kTextHeight = 11;
+  constexpr int kReach = 40; // wider than any text drawn here
+  if (!font_) {
+    font_.Reset(CreateUiFont(kTextHeight, dpi_));
+  }
+  const win32::Selection font(dc_, font_.Get());
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextColor(dc_, colour);
+  RECT area{Scale(centred ? x - kReach : x, dpi_), Scale(top, dpi_), Scale(x + kReach, dpi_),
+            Scale(top + kTextHeight + 2, dpi_)};
+  const std::wstring wide = win32::Widen(std::string(text));
+  DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &area,
+            (centred ? DT_CENTER : DT_LEFT) | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+}
+
 void Canvas::Refresh() {
   SelectObject(dc_, GetStockObject(BLACK_PEN));
   selected_ = false;
@@ -90,6 +114,7 @@ void Image::MakeBitmap(UINT dpi) {
   canvas_.dc_ = nullptr;
   memory_.reset();
   canvas_.pens_.clear();
+  canvas_.font_.Reset();
   canvas_.selected_ = false;
   canvas_.dpi_ = dpi;
   BITMAPINFO info{};
@@ -137,16 +162,28 @@ void Image::Paint(HDC dc, const RECT &client) {
 
 void Image::SetAccessibleName(const std::string &name) { accessibleName_ = win32::Widen(name); }
 
+void Image::SetAccessibleValue(const std::string &value, bool announce) {
+  accessibleValue_ = win32::Widen(value);
+  if (announce) {
+    NotifyValueChange(Handle());
+  }
+}
+
 AccessiblePart Image::DescribePart(int) const {
-  AccessiblePart part{.name = accessibleName_, .role = ROLE_SYSTEM_ANIMATION};
+  AccessiblePart part{.name = accessibleName_, .role = ROLE_SYSTEM_ANIMATION, .value = accessibleValue_};
   part.state = STATE_SYSTEM_READONLY | (IsWindowVisible(Handle()) != FALSE ? 0 : STATE_SYSTEM_INVISIBLE);
   GetClientRect(Handle(), &part.bounds);
   return part;
 }
 
 bool Image::HandleMessage(UINT message, WPARAM, LPARAM, LRESULT &result) {
-  if (message == WM_NCHITTEST) {
+  if (message == WM_NCHITTEST && !clickable_) {
     result = HTTRANSPARENT;
+    return true;
+  }
+  if (message == WM_LBUTTONDOWN && clickable_ && OnClick) {
+    win32::RunHandler(OnClick);
+    result = 0;
     return true;
   }
   return false;

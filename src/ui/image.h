@@ -3,8 +3,10 @@
 #include "ui/custom_control.h"
 #include "win32/handles.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvello::ui {
@@ -17,6 +19,11 @@ public:
   void SetPenWidth(int width);
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
+  // Fills the rectangle with a colour; draws one line of small text (the
+  // display's 11-pixel font) with its top at `top`, starting at x or centred
+  // on it. Neither touches the pen.
+  void Fill(int left, int top, int width, int height, COLORREF colour);
+  void Text(int x, int top, std::string_view text, COLORREF colour, bool centred);
   // Puts the canvas's pen down; changes nothing visible. The pens made so far
   // stay for the next drawing: the display draws with the same few every tick.
   void Refresh();
@@ -35,7 +42,8 @@ private:
     win32::UniqueGdi<HPEN> handle;
   };
   std::vector<Pen> pens_;
-  bool selected_ = false; // the pen of the current colour and width is in the DC
+  bool selected_ = false;        // the pen of the current colour and width is in the DC
+  win32::UniqueGdi<HFONT> font_; // made at the first text, for the DPI
 };
 
 // A picture backed by a 24-bit bitmap, drawn on through its canvas. An opaque
@@ -69,6 +77,13 @@ public:
   }
   // Screen readers find the image as an animation of this name.
   void SetAccessibleName(const std::string &name);
+  // Its value, as they read it when they ask; announced: they are told at once.
+  void SetAccessibleValue(const std::string &value, bool announce = false);
+
+  // A clickable image takes the mouse and runs OnClick when pressed; any other
+  // lets the mouse through to what lies beneath.
+  void SetClickable(bool clickable) { clickable_ = clickable; }
+  std::function<void()> OnClick;
 
 protected:
   void Paint(HDC dc, const RECT &client) override;
@@ -90,6 +105,8 @@ private:
   int width_ = 0;
   int height_ = 0;
   std::wstring accessibleName_;
+  std::wstring accessibleValue_;
+  bool clickable_ = false;
 };
 
 } // namespace tarvello::ui

@@ -1,6 +1,7 @@
 #include "win32/wave_device.h"
 
 #include "core/wave/close_trouble.h"
+#include "core/meter/levels.h"
 #include "core/wave/device_errors.h"
 #include "core/wave/thread_run.h"
 #include "core/wave/wave_file.h"
@@ -204,6 +205,11 @@ private:
 };
 
 bool Done(const WAVEHDR &buffer) { return (buffer.dwFlags & WHDR_DONE) != 0; }
+
+// The sound a buffer holds, where it lies: measured, never copied.
+std::span<const std::byte> SoundOf(const WAVEHDR &buffer, DWORD bytes) {
+  return {reinterpret_cast<const std::byte *>(buffer.lpData), bytes};
+}
 void ClearDone(WAVEHDR &buffer) { buffer.dwFlags &= ~static_cast<DWORD>(WHDR_DONE); }
 
 // ---- Runs ----
@@ -260,13 +266,17 @@ using Roused = BufferSignal::Roused;
 // join under Wine's PulseAudio driver; a running input joins the two parts at
 // a buffer's edge, where nothing is lost, repeated or padded. The UI thread
 // pauses and resumes; the run's thread reads only the atomic flag.
+//
+// Every buffer that comes back, kept or let go, is measured for the level
+// meter first: a paused input still shows its level.
 class Capture {
 public:
   // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): first byte, then room: named at the one call
   Capture(UniqueFile file, const wave::WaveLayout &layout, std::uint32_t startByte, std::uint32_t capacity,
-          UINT device)
+          UINT device, meter::SharedPeaks *levels)
       : file_(std::move(file)), layout_(layout), startByte_(startByte), blockAlign_(layout.format.blockAlign),
-        capacity_(capacity), input_(std::in_place, layout.format, signal_.Event(), device) {
+        capacity_(capacity), probe_(levels, layout.format),
+        input_(std::in_place, layout.format, signal_.Event(), device) {
     for (std::size_t i = 0; i < kBufferCount; ++i) {
       if (const MMRESULT r = waveInAddBuffer(input_->Handle(), &input_->Buffer(i), sizeof(WAVEHDR));
           r != MMSYSERR_NOERROR) {
@@ -304,6 +314,7 @@ public:
       }
       for (WAVEHDR *buffer = &input_->Buffer(next_); Done(*buffer); buffer = &input_->Buffer(next_)) {
         anyBuffer = true;
+        probe_.Measure(SoundOf(*buffer, buffer->dwBytesRecorded));
         if (paused_) {
           Discard(*buffer);
         } else if (!Keep(*buffer)) {
@@ -410,15 +421,19 @@ private:
   std::size_t next_ = 0;
   RunEnd reason_ = RunEnd::None;
   std::atomic<bool> paused_{false};
+  meter::LevelProbe probe_;                    // the run's thread's alone
   BufferSignal signal_;                        // before the stream that sets it
   std::optional<SoundStream<InputApi>> input_; // last: closed before the rest goes
 };
 
-// Streams the take from the element file to the output, buffer by buffer.
+// Streams the take from the element file to the output, buffer by buffer. A
+// buffer is measured for the level meter once it has been played, before it
+// is filled again: the meter shows what was just heard.
 class Playback {
 public:
-  Playback(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes)
-      : file_(std::move(file)), toRead_(bytes), output_(std::in_place, format, signal_.Event()) {
+  Playback(UniqueFile file, const wave::PcmFormat &format, std::uint32_t bytes, meter::SharedPeaks *levels)
+      : file_(std::move(file)), toRead_(bytes), probe_(levels, format),
+        output_(std::in_place, format, signal_.Event()) {
     for (std::size_t i = 0; i < kBufferCount && toRead_ > 0; ++i) {
       if (!Queue(output_->Buffer(i))) {
         if (readFailed_) {
@@ -443,6 +458,7 @@ public:
     while (!end && signal_.Wait(stop) == Roused::Ready) {
       for (WAVEHDR *buffer = &output_->Buffer(next_); Done(*buffer); buffer = &output_->Buffer(next_)) {
         ClearDone(*buffer);
+        probe_.Measure(SoundOf(*buffer, buffer->dwBufferLength));
         played_ += buffer->dwBufferLength;
         --queued_;
         ++next_;
@@ -503,6 +519,7 @@ private:
   bool readFailed_ = false;
   MMRESULT writeResult_ = MMSYSERR_NOERROR;
   RunEnd reason_ = RunEnd::None;
+  meter::LevelProbe probe_;                      // the run's thread's alone
   BufferSignal signal_;                          // before the stream that sets it
   std::optional<SoundStream<OutputApi>> output_; // last: closed before the rest goes
 };
@@ -511,6 +528,8 @@ private:
 
 class WinmmBackend final : public wave::WaveBackend {
 public:
+  explicit WinmmBackend(std::shared_ptr<meter::SharedPeaks> levels) : levels_(std::move(levels)) {}
+
   wave::WaveLayout ReadLayout(const std::string &path) override {
     const UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, mci::kFileRead);
     const std::uint64_t size = FileSize(file.Get(), mci::kFileRead);
@@ -526,7 +545,8 @@ public:
                                               wave::RunEnded ended) override {
     UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_WRITE, mci::kFileWrite);
     return std::make_unique<wave::ThreadRun<Capture>>(std::move(ended), std::move(file), layout, startByte,
-                                                      capacity, input_ ? *input_ : WAVE_MAPPER);
+                                                      capacity, input_ ? *input_ : WAVE_MAPPER,
+                                                      levels_.get());
   }
 
   std::unique_ptr<wave::WaveRun> StartPlayback(const std::string &path, const wave::WaveLayout &layout,
@@ -534,7 +554,7 @@ public:
                                                wave::RunEnded ended) override {
     UniqueFile file = OpenAt(path, layout.dataOffset + startByte, GENERIC_READ, mci::kFileRead);
     return std::make_unique<wave::ThreadRun<Playback>>(std::move(ended), std::move(file), layout.format,
-                                                       endByte - startByte);
+                                                       endByte - startByte, levels_.get());
   }
 
   void SelectInput(std::optional<unsigned> input) override { input_ = input; }
@@ -566,20 +586,23 @@ public:
 
 private:
   std::optional<unsigned> input_;
+  // The runs' threads publish into it; it outlives them, as the device does.
+  std::shared_ptr<meter::SharedPeaks> levels_;
 };
 
 } // namespace
 
-WinmmWaveDevice::WinmmWaveDevice(HWND owner) : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner)) {}
+WinmmWaveDevice::WinmmWaveDevice(HWND owner)
+    : WinmmWaveDevice(std::make_shared<std::atomic<HWND>>(owner), std::make_shared<meter::SharedPeaks>()) {}
 
-WinmmWaveDevice::WinmmWaveDevice(const OwnerSlot &owner)
-    : WaveDeviceEngine(std::make_unique<WinmmBackend>(),
+WinmmWaveDevice::WinmmWaveDevice(const OwnerSlot &owner, const std::shared_ptr<meter::SharedPeaks> &levels)
+    : WaveDeviceEngine(std::make_unique<WinmmBackend>(levels),
                        [owner](NotifyOutcome outcome, unsigned deviceId) {
                          if (const HWND window = owner->load()) {
                            PostMessageW(window, MM_MCINOTIFY, static_cast<WPARAM>(outcome),
                                         static_cast<LPARAM>(deviceId));
                          }
                        }),
-      owner_(owner) {}
+      owner_(owner), levels_(levels) {}
 
 } // namespace tarvello::win32

@@ -1,6 +1,7 @@
 #pragma once
 // The wave audio device on the system's wave input and output.
 
+#include "core/meter/levels.h"
 #include "core/wave/device_engine.h"
 
 #include <windows.h>
@@ -27,11 +28,16 @@ public:
 
   void SetOwner(HWND owner) { owner_->store(owner); }
 
+  // The level meter's peaks: the runs measure the sound they pass on while
+  // these are watched (core/meter/levels.h).
+  [[nodiscard]] meter::SharedPeaks &Levels() { return *levels_; }
+
 private:
   using OwnerSlot = std::shared_ptr<std::atomic<HWND>>;
-  explicit WinmmWaveDevice(const OwnerSlot &owner);
+  WinmmWaveDevice(const OwnerSlot &owner, const std::shared_ptr<meter::SharedPeaks> &levels);
 
   OwnerSlot owner_;
+  std::shared_ptr<meter::SharedPeaks> levels_;
 };
 
 } // namespace tarvello::win32

@@ -115,6 +115,8 @@ TEST(RecorderCommands, EachActsOnlyWhereItCan) {
     EXPECT_EQ(CanAct(RecorderCommand::Pause, c.activity), c.pause);
     EXPECT_EQ(CanAct(RecorderCommand::RecordFrom, c.activity), c.recordFrom);
     EXPECT_TRUE(CanAct(RecorderCommand::SaveAsFlac, c.activity)) << "Save's button decides";
+    EXPECT_TRUE(CanAct(RecorderCommand::ShowLevel, c.activity))
+        << "the meter is turned on or off at any time";
   }
 }
 

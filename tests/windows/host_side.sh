@@ -18,6 +18,8 @@
 #   kill FOLDER            kill -9 of the test environment's Tarvello.exe started from FOLDER
 #   stop-sound-server      ends the test's own sound server
 #   remove-second-input    takes the second sound card away
+#   square SECONDS         plays a full-scale square wave (50 Hz) into the sound card on top of
+#                          what plays there, for SECONDS; answered once it has been played
 # Everything started or mounted here is stopped or unmounted when the test ends.
 # usage: host_side.sh [OPTIONS] COMMAND [ARGS...]
 set -euo pipefail
@@ -145,6 +147,17 @@ serve() {
         fi ;;
       remove-second-input)
         remove_second_input && status=0 || status=1 ;;
+      square)
+        # Twice full scale, cut to it: flat at full scale for half of each period.
+        # The sound server adds it to the tone and cuts the sum at full scale,
+        # so the sum stays there only where the tone has the square's sign. A
+        # square of the tone's own frequency keeps one phase to it, and in
+        # opposite phase the sum never reaches full scale; at 50 Hz each flat
+        # half (441 samples) holds several periods of any tone of ours, and so
+        # long stretches of the same sign.
+        sox -n -t raw -r 44100 -c 2 -e signed -b 16 - synth "$argument" square 50 vol 2 2>/dev/null |
+          pacat --playback -d testsink --client-name="square-$$" --raw --format=s16le --rate=44100 \
+            --channels=2 && status=0 || status=1 ;;
       *) status=2 ;;
       esac
       echo "$status" >"$base.done.part"

@@ -69,13 +69,14 @@ TEST_F(Pause, PauseHoldsTheTakeAndTheClockAndResumeGoesOnInTheSameFile) {
   const std::wstring target = MakeTestFolder(L"pause-target") + L"take.wav";
   // At rest Pause is greyed and the key does nothing; the input can be chosen.
   auto items = OpenSystemMenu();
-  ASSERT_GT(items.size(), kSaveAsFlacItem + 1);
+  ASSERT_GT(items.size(), kSaveAsFlacItem + 2);
   EXPECT_EQ(items[kPauseItem].text, L"Pause recording\tPause");
   EXPECT_NE(items[kPauseItem].state & MF_GRAYED, 0u);
   EXPECT_EQ(items[kRecordFromItem].text, L"Record from");
   EXPECT_EQ(items[kRecordFromItem].state & MF_GRAYED, 0u);
   EXPECT_EQ(items[kSaveAsFlacItem].text, L"Save as FLAC...\tCtrl+Shift+S");
-  EXPECT_NE(items[kSaveAsFlacItem + 1].state & MF_SEPARATOR, 0u) << "no separator before the system's items";
+  EXPECT_EQ(items[kSaveAsFlacItem + 1].text, L"Show input level");
+  EXPECT_NE(items[kSaveAsFlacItem + 2].state & MF_SEPARATOR, 0u) << "no separator before the system's items";
   ASSERT_NO_FATAL_FAILURE(CloseMenu());
   Press(window, {VK_PAUSE});
   EXPECT_EQ(app().Text("lbaction"), L"STOPPED");

@@ -121,6 +121,9 @@ void KeyboardCommands::AddMenuItems() {
   const std::wstring saveAsFlac = win32::Widen(kSaveAsFlacText);
   InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, SystemMenuId(RecorderCommand::SaveAsFlac),
               saveAsFlac.c_str());
+  const std::wstring showLevel = win32::Widen(kShowLevelText);
+  InsertMenuW(menu, position++, MF_BYPOSITION | MF_STRING, SystemMenuId(RecorderCommand::ShowLevel),
+              showLevel.c_str());
   InsertMenuW(menu, position, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   menuItems_ = true;
   ShowStates();
@@ -141,6 +144,8 @@ void KeyboardCommands::ShowStates() {
   }
   EnableMenuItem(menu, SystemMenuId(RecorderCommand::SaveAsFlac),
                  MF_BYCOMMAND | Greyed(CanRun(look, ToolbarCommand::Save)));
+  CheckMenuItem(menu, SystemMenuId(RecorderCommand::ShowLevel),
+                MF_BYCOMMAND | (recorder_.ShowsLevel() ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void KeyboardCommands::FillInputMenu() {
@@ -175,6 +180,8 @@ void KeyboardCommands::Run(RecorderCommand command) {
     win32::RunHandler([this] { recorder_.TogglePause(); });
   } else if (command == RecorderCommand::SaveAsFlac && CanRun(recorder_.Look(), ToolbarCommand::Save)) {
     win32::RunHandler([this] { recorder_.SaveAsFlac(); });
+  } else if (command == RecorderCommand::ShowLevel) {
+    win32::RunHandler([this] { recorder_.ShowLevel(!recorder_.ShowsLevel()); });
   }
 }
 

@@ -4,8 +4,8 @@
 // message loop while the main window has the keyboard, and items at the top of
 // its system menu. Either way a command does what a click on its button does,
 // and nothing while the button is disabled. The recorder's own commands (pause,
-// the input to record from, and saving as FLAC) follow them in the menu, greyed
-// while they cannot act.
+// the input to record from, saving as FLAC, and the level meter) follow them
+// in the menu, greyed while they cannot act.
 
 #include "core/recorder/recorder_state.h"
 #include "core/recorder/toolbar_commands.h"
@@ -34,6 +34,9 @@ public:
   virtual void ChooseInput(const std::string &name) = 0;
   // Save's steps, the take written as FLAC.
   virtual void SaveAsFlac() = 0;
+  // The input level meter in the display, on or off.
+  [[nodiscard]] virtual bool ShowsLevel() const = 0;
+  virtual void ShowLevel(bool on) = 0;
 };
 
 class KeyboardCommands {

@@ -83,7 +83,15 @@ TForm1::TForm1(Tfmproperties &fmproperties, NoticeDialog &fmmessage, TAboutBox &
            .tooLongMessage = "The folder and file name together are too long. Please choose a shorter "
                              "name or a folder with a shorter path."}),
       coordinator_(device_, *this, *this, fmmessage_, takeFiles_, *this),
-      recorder_(coordinator_.GetRecorder()), bar_(device_, coordinator_) {}
+      recorder_(coordinator_.GetRecorder()), bar_(device_, coordinator_),
+      levels_(
+          imeq, device_.Levels(), [this] { return recorder_.State().doing; },
+          [this] {
+            return IsPresetIndex(recorder_.Quality())
+                       ? kPresets.at(static_cast<std::size_t>(recorder_.Quality())).channels
+                       : 1;
+          },
+          [this] { return recorder_.Look().ticking; }) {}
 
 void TForm1::OnCreate() {
   CreateControls();
@@ -105,6 +113,7 @@ void TForm1::CreateControls() {
   Panel1.Create(display, {10, 5, 258, 54});
   imeq.Create(Panel1.Handle(), {4, 4, 250, 46});
   imeq.SetAccessibleName("Activity display");
+  levels_.Attach();
   Label1.Create(display, 8, 61, 69, 13, "Time elapsed: ");
   lblmm.Create(display, 78, 61, 18, 13, "00");
   Label4.Create(display, 98, 60, 3, 13, ":");
@@ -129,7 +138,10 @@ void TForm1::CreateControls() {
   Label5.Create(form, 216, 184, 0, 0, "RECORD");
 
   tmEQ.SetInterval(125);
-  tmEQ.OnTimer = [this] { imeq.DrawAndShow([this] { recorder_.ShowTick(); }); };
+  tmEQ.OnTimer = [this] {
+    imeq.DrawAndShow([this] { recorder_.ShowTick(); });
+    levels_.Tick();
+  };
 
   mpRecorder.SetBar(&bar_);
   device_.SetOwner(mpRecorder.Handle());
@@ -176,6 +188,7 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {
   recorder_.Input().Choose(settings::LoadInputChoice(settingsStore_));
+  levels_.SetOn(settings::LoadMeterChoice(settingsStore_));
   coordinator_.StartUp();
 }
 
@@ -192,6 +205,12 @@ void TForm1::FormClose() {
 }
 
 // --- The controls as the recorder drives them ---
+
+// In use at once, and stored at once, like the input.
+void TForm1::ShowLevel(bool on) {
+  levels_.SetOn(on);
+  settings::SaveMeterChoice(settingsStore_, on);
+}
 
 // In use at once, and stored at once: a failed store is reported, the choice stays for this run.
 void TForm1::ChooseInput(const std::string &name) {
@@ -226,6 +245,8 @@ void TForm1::ShowState(const RecorderLook &look) {
     lbaction.SetCaption(std::string(look.caption));
   }
   shown_ = look;
+  // The level meter follows what the recorder does.
+  levels_.FollowActivity();
 }
 
 void TForm1::ReportFailure(std::string_view text) {
@@ -263,12 +284,32 @@ void TForm1::SetLabel(DisplayLabel label, std::string_view text) {
 // Shows the label's new text at once; a label whose text stayed the same is not repainted.
 void TForm1::RefreshLabel(DisplayLabel label) { DisplayLabelControl(label).Update(); }
 
-void TForm1::SetPenColour(Rgb colour) { imeq.GetCanvas().SetPenColour(ToColorref(colour)); }
+void TForm1::SetPenColour(Rgb colour) {
+  if (!levels_.Showing()) {
+    imeq.GetCanvas().SetPenColour(ToColorref(colour));
+  }
+}
+
+void TForm1::SetPenWidth(int width) {
+  if (!levels_.Showing()) {
+    imeq.GetCanvas().SetPenWidth(width);
+  }
+}
+
+void TForm1::MoveTo(int x, int y) {
+  if (!levels_.Showing()) {
+    imeq.GetCanvas().MoveTo(x, y);
+  }
+}
 
 void TForm1::LineTo(int x, int y) {
-  imeq.GetCanvas().LineTo(x, y);
-  // The image shows the new drawing when it is next painted.
-  imeq.MarkChanged();
+  if (!levels_.Showing()) {
+    imeq.GetCanvas().LineTo(x, y);
+    // The image shows the new drawing when it is next painted.
+    imeq.MarkChanged();
+  }
 }
+
+void TForm1::Refresh() { imeq.GetCanvas().Refresh(); }
 
 } // namespace tarvello::app

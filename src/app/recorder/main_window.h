@@ -4,6 +4,7 @@
 // (core/recorder/coordinator.h); the window shows what it is told.
 
 #include "app/recorder/keyboard_commands.h"
+#include "app/recorder/level_display.h"
 #include "core/recorder/button_bar.h"
 #include "core/recorder/coordinator.h"
 #include "core/recorder/notice.h"
@@ -82,13 +83,15 @@ private:
   [[nodiscard]] std::vector<std::string> InputNames() const override { return device_.InputNames(); }
   [[nodiscard]] std::string ChosenInput() const override { return recorder_.Input().Chosen(); }
   void ChooseInput(const std::string &name) override;
+  [[nodiscard]] bool ShowsLevel() const override { return levels_.On(); }
+  void ShowLevel(bool on) override;
 
-  // BarCanvas: the bar image's canvas.
+  // BarCanvas: the bar image's canvas, while the level meter does not hold it.
   void SetPenColour(Rgb colour) override;
-  void SetPenWidth(int width) override { imeq.GetCanvas().SetPenWidth(width); }
-  void MoveTo(int x, int y) override { imeq.GetCanvas().MoveTo(x, y); }
+  void SetPenWidth(int width) override;
+  void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
-  void Refresh() override { imeq.GetCanvas().Refresh(); }
+  void Refresh() override;
 
   // TakeView: the take's questions and reports, as the coordinator asks them.
   QuestionAnswer Ask(std::string_view caption, std::string_view text) override;
@@ -191,6 +194,8 @@ private:
   // used only from its window's messages: none is sent to it while the members
   // between the two go (the device only posts).
   MediaPlayerBar bar_;
+  // Borrows imeq, the device's peaks and the recorder.
+  LevelDisplay levels_;
 };
 
 } // namespace tarvello::app

@@ -120,6 +120,7 @@ public:
 
   // The settings, set by RecorderWindow::LoadSettings; the notices answered and
   // the folder of the last save change them too.
+  [[nodiscard]] int Quality() const { return quality_; }
   [[nodiscard]] int MaxMinutes() const { return maxMinutes_; }
   [[nodiscard]] int MaxSeconds() const { return maxSeconds_; }
   [[nodiscard]] bool ShowVolumeNotice() const { return showVolumeNotice_; }

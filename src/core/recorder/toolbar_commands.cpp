@@ -105,6 +105,8 @@ bool CanAct(RecorderCommand command, RecorderActivity activity) {
     return activity == RecorderActivity::AtRest || activity == RecorderActivity::Playing;
   case RecorderCommand::SaveAsFlac:
     return true; // as Save's button says
+  case RecorderCommand::ShowLevel:
+    return true;
   }
   return false;
 }

@@ -49,11 +49,13 @@ unsigned SystemMenuId(ToolbarCommand command);
 std::optional<ToolbarCommand> CommandForSystemMenuId(unsigned id);
 
 // The recorder's own commands, which have no toolbar button: pausing and
-// resuming a recording, the input a recording is made from, and saving the take
-// as FLAC. They stand in the system menu below the toolbar's.
-enum class RecorderCommand { Pause, RecordFrom, SaveAsFlac };
-inline constexpr std::array<RecorderCommand, 3> kRecorderCommands{
-    RecorderCommand::Pause, RecorderCommand::RecordFrom, RecorderCommand::SaveAsFlac};
+// resuming a recording, the input a recording is made from, saving the take
+// as FLAC, and the input level meter in the display. They stand in the system
+// menu below the toolbar's.
+enum class RecorderCommand { Pause, RecordFrom, SaveAsFlac, ShowLevel };
+inline constexpr std::array<RecorderCommand, 4> kRecorderCommands{
+    RecorderCommand::Pause, RecorderCommand::RecordFrom, RecorderCommand::SaveAsFlac,
+    RecorderCommand::ShowLevel};
 
 // What the recorder is doing, as far as these commands care.
 enum class RecorderActivity { AtRest, Recording, Paused, Playing };
@@ -74,6 +76,8 @@ std::string PauseMenuText(bool paused);
 inline constexpr std::string_view kRecordFromText = "Record from";
 inline constexpr std::string_view kSaveAsFlacText = "Save as FLAC...\tCtrl+Shift+S";
 inline constexpr std::string_view kDefaultDeviceText = "Default device";
+// Checked while the display shows the input level.
+inline constexpr std::string_view kShowLevelText = "Show input level";
 
 unsigned SystemMenuId(RecorderCommand command);
 std::optional<RecorderCommand> RecorderCommandForSystemMenuId(unsigned id);

@@ -99,4 +99,18 @@ void SaveInputChoice(SettingsStore &store, const std::string &name) {
   }
 }
 
+bool LoadMeterChoice(SettingsStore &store) {
+  const std::unique_ptr<SettingsKey> key = store.Open();
+  const auto text = ReadText(key.get(), kRecordSection, kMeterName);
+  return text ? SwitchOr(*text, false) : false;
+}
+
+void SaveMeterChoice(SettingsStore &store, bool on) {
+  const std::unique_ptr<SettingsKey> key = store.Open();
+  if (!key) {
+    throw CreateKeyError(kSettingsKey);
+  }
+  key->Write(kRecordSection, kMeterName, SwitchText(on));
+}
+
 } // namespace tarvello::settings

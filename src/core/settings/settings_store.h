@@ -26,6 +26,9 @@ inline constexpr std::string_view kShowName = "Show";
 inline constexpr std::string_view kPathName = "Path";
 // The sound input chosen to record from, by its name; no value: the default input.
 inline constexpr std::string_view kInputName = "Device";
+// Whether the display shows the input level while recording or playing: "1" or
+// "0"; no value: off.
+inline constexpr std::string_view kMeterName = "Meter";
 
 // The maximum record time before (or without) a load, and for values out of range.
 inline constexpr std::int32_t kDefaultMaxMinutes = 10;
@@ -116,5 +119,10 @@ void SaveSettings(SettingsStore &store, const SettingsTarget &target);
 // Save throws as SaveSettings does.
 std::string LoadInputChoice(SettingsStore &store);
 void SaveInputChoice(SettingsStore &store, const std::string &name);
+
+// The input level meter's switch, stored on its own the moment it is turned,
+// like the input. Load gives false unless a switch that is on is stored.
+bool LoadMeterChoice(SettingsStore &store);
+void SaveMeterChoice(SettingsStore &store, bool on);
 
 } // namespace tarvello::settings

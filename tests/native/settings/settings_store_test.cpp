@@ -14,6 +14,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -347,6 +348,33 @@ TEST_F(Settings, TheChosenInputIsStoredByNameAndItsAbsenceIsTheDefault) {
   store.keyCannotOpen = true;
   EXPECT_EQ(LoadInputChoice(store), "");
   EXPECT_THROW(SaveInputChoice(store, "Headset"), ERegistryException);
+}
+
+TEST_F(Settings, TheLevelMeterIsOffUntilASwitchThatIsOnIsStored) {
+  EXPECT_FALSE(LoadMeterChoice(store));
+  SaveMeterChoice(store, true);
+  EXPECT_EQ(store.TextOf("Record", "Meter"), "1");
+  EXPECT_TRUE(LoadMeterChoice(store));
+  SaveMeterChoice(store, false);
+  EXPECT_EQ(store.TextOf("Record", "Meter"), "0");
+  EXPECT_FALSE(LoadMeterChoice(store));
+  struct Case {
+    StoredValue stored;
+    bool on;
+  };
+  for (const Case &c : {Case{{kTypeString, "5"}, true}, Case{{kTypeString, "x"}, false},
+                        Case{{kTypeString, ""}, false}, Case{{kDword, "\x01\0\0\0"s}, false}}) {
+    store.Put("Record", "Meter", c.stored);
+    EXPECT_EQ(LoadMeterChoice(store), c.on) << c.stored.data;
+  }
+  // Not read or written with the other settings.
+  log.clear();
+  LoadSettings(store, target);
+  SaveSettings(store, target);
+  EXPECT_THAT(log, Not(Contains(HasSubstr("Record/Meter"))));
+  store.keyCannotOpen = true;
+  EXPECT_FALSE(LoadMeterChoice(store));
+  EXPECT_THROW(SaveMeterChoice(store, true), ERegistryException);
 }
 
 } // namespace

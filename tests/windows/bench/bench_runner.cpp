@@ -5,6 +5,7 @@
 //
 // usage: bench_runner.exe startup RUNS
 //        bench_runner.exe recording RUNS SECONDS
+//        bench_runner.exe meter RUNS SECONDS      (recording with the input level meter on)
 //
 // Start-up is timed from just before CreateProcess to the first moment the
 // program's main window is visible, so Wine's own process start-up is in both
@@ -304,18 +305,21 @@ Measured RecordTarvello(const std::wstring &exePath, int seconds) {
   return {after - before, ThreadBreakdown(pid, threadsBefore, threadsAfter)};
 }
 
-int Recording(int runs, int seconds) {
+// `row` "recording": the display's own bars; "meter": the input level meter instead.
+int Recording(const char *row, int runs, int seconds) {
+  const bool meter = std::string(row) == "meter";
   tarvello::testing::ResetSettings();
   for (const auto &[name, value] :
        {std::pair<const wchar_t *, std::wstring>{L"Quality", std::to_wstring(kPreset)},
         {L"Min", L"10"},
         {L"Sec", L"0"},
-        {L"Show", L"0"}}) {
+        {L"Show", L"0"},
+        {L"Meter", meter ? L"1" : L"0"}}) {
     tarvello::testing::StoreSetting(L"Record", name, value);
   }
   const std::wstring folder = tarvello::testing::MakeTestFolder(L"bench-recording");
   const std::wstring tarvello = tarvello::testing::InstallProgramCopy(folder);
-  std::printf("NOTE recording: preset %d (%u bytes of sound per second) for %d s per run\n", kPreset,
+  std::printf("NOTE %s: preset %d (%u bytes of sound per second) for %d s per run\n", row, kPreset,
               BytesPerSecond(kPresets[kPreset]), seconds);
   for (int run = 0; run < runs; ++run) {
     for (int turn = 0; turn < 2; ++turn) {
@@ -325,8 +329,8 @@ int Recording(int runs, int seconds) {
         std::printf("FAILED: the %s recording did not run through\n", floorTurn ? "bare" : "Tarvello");
         return 1;
       }
-      Sample("recording", floorTurn ? "floor" : "tarvello", measured.cpu);
-      std::printf("NOTE recording %s run %d by thread: %s\n", floorTurn ? "floor" : "tarvello", run + 1,
+      Sample(row, floorTurn ? "floor" : "tarvello", measured.cpu);
+      std::printf("NOTE %s %s run %d by thread: %s\n", row, floorTurn ? "floor" : "tarvello", run + 1,
                   measured.threads.c_str());
     }
   }
@@ -342,13 +346,14 @@ int wmain(int argc, wchar_t **argv) {
     if (mode == L"startup") {
       return Startup(runs);
     }
-    if (mode == L"recording") {
-      return Recording(runs, argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 30);
+    if (mode == L"recording" || mode == L"meter") {
+      return Recording(mode == L"meter" ? "meter" : "recording", runs,
+                       argc > 3 ? std::wcstol(argv[3], nullptr, 10) : 30);
     }
   } catch (const std::exception &error) {
     std::printf("FAILED: %s\n", error.what());
     return 1;
   }
-  std::printf("usage: bench_runner.exe startup RUNS | recording RUNS SECONDS\n");
+  std::printf("usage: bench_runner.exe startup RUNS | recording RUNS SECONDS | meter RUNS SECONDS\n");
   return 2;
 }

@@ -3,7 +3,9 @@
 // 24-bit BMP files. Run by scripts/screenshots.sh, which makes PNGs of them;
 // without RECORDING_BMP, only the window at rest (the picture at another scale).
 //
-// usage: screenshots.exe AT_REST_BMP [RECORDING_BMP]
+// With METER_BMP, the window recording again with the input level meter on.
+//
+// usage: screenshots.exe AT_REST_BMP [RECORDING_BMP [METER_BMP]]
 #include "support/program.h"
 #include "support/settings_registry.h"
 #include "support/ui_driver.h"
@@ -73,35 +75,8 @@ int Fail(const char *what) {
   return 1;
 }
 
-} // namespace
-
-int wmain(int argc, wchar_t **argv) {
-  if (argc != 2 && argc != 3) {
-    return Fail("usage: screenshots.exe AT_REST_BMP [RECORDING_BMP]");
-  }
-  try {
-    tarvello::testing::ResetSettings();
-    tarvello::testing::StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
-  } catch (const std::exception &) {
-    return Fail("cannot store the settings");
-  }
-  const std::wstring folder = tarvello::testing::MakeTestFolder(L"screenshots");
-  tarvello::testing::RunningProgram program(tarvello::testing::InstallProgramCopy(folder));
-  HWND window = program.WaitForWindow(L"TForm1");
-  if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
-    return Fail("no main window");
-  }
-  SetForegroundWindow(window);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  Settle(window);
-  if (!SaveWindowPicture(window, argv[1])) {
-    return Fail("cannot write the picture at rest");
-  }
-  if (argc == 2) {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    return program.WaitForExit(30s) ? 0 : Fail("the program did not end");
-  }
-
+// Records until the clock shows 3 s, saves the picture, stops and closes.
+int ShootRecording(tarvello::testing::RunningProgram &program, HWND window, const wchar_t *path) {
   HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
   HWND status = tarvello::testing::FindControl(window, "lbaction");
   tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Record);
@@ -114,7 +89,7 @@ int wmain(int argc, wchar_t **argv) {
     return Fail("the clock did not run");
   }
   Settle(window);
-  const bool recordingSaved = SaveWindowPicture(window, argv[2]);
+  const bool recordingSaved = SaveWindowPicture(window, path);
   tarvello::testing::ClickBar(bar, tarvello::testing::Bar::Stop);
   tarvello::testing::WaitUntil([&] { return tarvello::testing::WindowText(status) == L"STOPPED"; });
   PostMessageW(window, WM_CLOSE, 0, 0);
@@ -123,4 +98,60 @@ int wmain(int argc, wchar_t **argv) {
   }
   program.WaitForExit(30s);
   return recordingSaved ? 0 : Fail("cannot write the picture while recording");
+}
+
+// The program's main window, shown and in front; null when it does not show.
+HWND ShowMain(tarvello::testing::RunningProgram &program) {
+  HWND window = program.WaitForWindow(L"TForm1");
+  if (window == nullptr || !tarvello::testing::WaitUntil([&] { return IsWindowVisible(window) != FALSE; })) {
+    return nullptr;
+  }
+  SetForegroundWindow(window);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Settle(window);
+  return window;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv) {
+  if (argc < 2 || argc > 4) {
+    return Fail("usage: screenshots.exe AT_REST_BMP [RECORDING_BMP [METER_BMP]]");
+  }
+  try {
+    tarvello::testing::ResetSettings();
+    tarvello::testing::StoreSetting(L"Record", L"Show", L"0"); // no notice before recording
+  } catch (const std::exception &) {
+    return Fail("cannot store the settings");
+  }
+  const std::wstring folder = tarvello::testing::MakeTestFolder(L"screenshots");
+  const std::wstring exe = tarvello::testing::InstallProgramCopy(folder);
+  tarvello::testing::RunningProgram program(exe);
+  HWND window = ShowMain(program);
+  if (window == nullptr) {
+    return Fail("no main window");
+  }
+  if (!SaveWindowPicture(window, argv[1])) {
+    return Fail("cannot write the picture at rest");
+  }
+  if (argc == 2) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return program.WaitForExit(30s) ? 0 : Fail("the program did not end");
+  }
+  if (const int failed = ShootRecording(program, window, argv[2]); failed != 0 || argc == 3) {
+    return failed;
+  }
+
+  // Again with the input level meter on.
+  try {
+    tarvello::testing::StoreSetting(L"Record", L"Meter", L"1");
+  } catch (const std::exception &) {
+    return Fail("cannot store the settings");
+  }
+  tarvello::testing::RunningProgram metered(exe);
+  HWND meterWindow = ShowMain(metered);
+  if (meterWindow == nullptr) {
+    return Fail("no main window with the meter");
+  }
+  return ShootRecording(metered, meterWindow, argv[3]);
 }
