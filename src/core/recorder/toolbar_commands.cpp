@@ -103,9 +103,8 @@ bool CanAct(RecorderCommand command, RecorderActivity activity) {
     return activity == RecorderActivity::Recording || activity == RecorderActivity::Paused;
   case RecorderCommand::RecordFrom:
     return activity == RecorderActivity::AtRest || activity == RecorderActivity::Playing;
-  case RecorderCommand::SaveAsFlac:
-    return true; // as Save's button says
-  case RecorderCommand::ShowLevel:
+  case RecorderCommand::SaveAsFlac: // as Save's button says
+  case RecorderCommand::ShowLevel:  // a choice for any time
     return true;
   }
   return false;
