@@ -13,6 +13,8 @@
 #   tarvello_environment_<name>      the test environment it runs in (run_test.sh):
 #                                    the fixture environment.<environment>
 #   tarvello_properties_<test>       extra test properties for one test
+#   tarvello_moved_<test>            the environment of one test that runs in
+#                                    another than its program's
 #   tarvello_by_suite_<name>         TRUE: one test for each suite of the program
 #   tarvello_cost_<name>             the COST of each of its tests
 #   tarvello_list_dir, tarvello_work_dir, tarvello_emulator,
@@ -73,12 +75,22 @@ foreach(name IN LISTS tarvello_test_programs)
   list(REMOVE_DUPLICATES tests)
   foreach(test IN LISTS tests)
     string(REGEX REPLACE "\\.\\*$" "" ctest_name "${name}.${test}")
-    add_test("${ctest_name}" ${tarvello_command_${name}} "${tarvello_program_${name}}" "--gtest_filter=${test}")
-    # One test of an environment at a time: they share its prefix, desktop and sound card.
+    set(test_environment "${environment}")
+    set(command ${tarvello_command_${name}})
+    if(DEFINED "tarvello_moved_${ctest_name}")
+      # The command starts with run_test.sh and the environment's name.
+      set(test_environment "${tarvello_moved_${ctest_name}}")
+      list(REMOVE_AT command 1)
+      list(INSERT command 1 "${test_environment}")
+    endif()
+    add_test("${ctest_name}" ${command} "${tarvello_program_${name}}" "--gtest_filter=${test}")
+    # One test of an environment at a time: they share its prefix, desktop and
+    # sound card. Two process slots each (tests/windows/CMakeLists.txt).
     set_tests_properties("${ctest_name}" PROPERTIES WORKING_DIRECTORY "${tarvello_work_dir}"
-                                                    RESOURCE_LOCK "${environment}"
-                                                    FIXTURES_REQUIRED "environment.${environment}"
-                                                    COST "${tarvello_cost_${name}}")
+                                                    RESOURCE_LOCK "${test_environment}"
+                                                    FIXTURES_REQUIRED "environment.${test_environment}"
+                                                    COST "${tarvello_cost_${name}}"
+                                                    PROCESSORS 2)
     if(DEFINED "tarvello_properties_${ctest_name}")
       set_tests_properties("${ctest_name}" PROPERTIES ${tarvello_properties_${ctest_name}})
     endif()

@@ -24,7 +24,8 @@ scripts/build.sh windows
 analyze_start=$(date +%s)
 scripts/analyze.py
 echo "Static analysis: $(($(date +%s) - analyze_start)) s"
-# The Windows-side tests run two at a time (the preset's jobs), in test
+# The Windows-side tests run two at a time, and a test that only waits for
+# recorded time beside them (process slots: tests/windows/CMakeLists.txt), in test
 # environments of their own that CTest makes and stops as fixtures
 # (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again
 # are listed in the test environment's "restarts" file: their number, and the
