@@ -69,6 +69,15 @@ protected:
     }
     return true;
   }
+  // Whether the display's value comes to read the tone's level, -6 dB (its
+  // peak is 0.5 of full scale); `value` is the last one read.
+  bool ReadsTheTone(Accessible &display, std::string &value) {
+    return app().WaitFor("the level of the tone", [&] {
+      value = display.Value();
+      const auto db = ValueDb(value);
+      return db && std::abs(*db + 6) <= 1;
+    });
+  }
   // The system menu's item for the meter, toggled by keys.
   void ToggleShowLevel(bool checkedBefore) {
     const auto items = OpenSystemMenu();
@@ -103,13 +112,7 @@ TEST_F(LevelMeter, ShowsTheInputLevelAndLatchesTheClipAndTheChoiceStays) {
   ASSERT_NO_FATAL_FAILURE(RecordWithBarKeys());
   // The tone's peak, 0.5 of full scale, is -6 dB.
   std::string value;
-  ASSERT_TRUE(app().WaitFor("the level of the tone",
-                            [&] {
-                              value = display.Value();
-                              const auto db = ValueDb(value);
-                              return db && std::abs(*db + 6) <= 1;
-                            }))
-      << "last read: " << value;
+  ASSERT_TRUE(ReadsTheTone(display, value)) << "last read: " << value;
   EXPECT_EQ(value.find("clipping"), std::string::npos) << value;
   ASSERT_TRUE(app().WaitFor("the bars to stand at -6 dB", [&] {
     for (int channel = 0; channel < 2; ++channel) {
@@ -142,13 +145,7 @@ TEST_F(LevelMeter, ShowsTheInputLevelAndLatchesTheClipAndTheChoiceStays) {
   }));
   // The square has ended: the bar falls back to the tone, the light stays on,
   // and the clip was announced once over all those ticks.
-  ASSERT_TRUE(app().WaitFor("the level of the tone again",
-                            [&] {
-                              value = display.Value();
-                              const auto db = ValueDb(value);
-                              return db && std::abs(*db + 6) <= 1;
-                            }))
-      << "last read: " << value;
+  ASSERT_TRUE(ReadsTheTone(display, value)) << "last read: " << value;
   EXPECT_NE(value.find(", clipping"), std::string::npos) << value;
   EXPECT_EQ(ClipLight(), RGB(255, 0, 0));
   EXPECT_EQ(EventListener::Times(EVENT_OBJECT_VALUECHANGE, image, CHILDID_SELF), 1u);
