@@ -2,7 +2,7 @@
 # Runs every test: the portable code natively (with ASan and UBSan), the wave
 # device's threads under ThreadSanitizer, short fuzz runs of the parsers, the
 # static analyzers, then the Windows-side and end-to-end tests under Wine in
-# private test environments, two tests at a time.
+# private test environments, three tests at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,7 +24,7 @@ scripts/build.sh windows
 analyze_start=$(date +%s)
 scripts/analyze.py
 echo "Static analysis: $(($(date +%s) - analyze_start)) s"
-# The Windows-side tests run two at a time, and a test that only waits for
+# The Windows-side tests run three at a time, and a test that only waits for
 # recorded time beside them (process slots: tests/windows/CMakeLists.txt), in test
 # environments of their own that CTest makes and stops as fixtures
 # (tests/windows/run_test.sh). Wine's failed starts that run_test.sh made again
