@@ -8,6 +8,7 @@
 // bench_runner.exe does.
 //
 // usage: flac_bench.exe NAME=WAVE-FILE...   (Windows paths)
+#include "bench/save_watch.h"
 #include "core/recorder/toolbar_commands.h"
 #include "core/wave/wave_file.h"
 #include "support/program.h"
@@ -26,11 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tarvello;
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using namespace tarvello::bench;
 
 int Fail(const std::string &what) {
   std::printf("FAILED: flac: %s\n", what.c_str());
@@ -72,11 +69,8 @@ bool SaveAsFlac(const std::wstring &name, const std::wstring &sound) {
   tarvello::testing::Settle(window);
   PostMessageW(window, WM_SYSCOMMAND, SystemMenuId(RecorderCommand::SaveAsFlac), 0);
   HWND dialog = tarvello::testing::WaitForDialog(program, L"Save As");
-  HWND field = nullptr;
-  if (dialog == nullptr || !tarvello::testing::WaitUntil([&] {
-        field = tarvello::testing::GuiThreadInfo(GetWindowThreadProcessId(dialog, nullptr)).hwndFocus;
-        return field != nullptr && tarvello::testing::ClassName(field) == L"Edit";
-      })) {
+  HWND field = dialog != nullptr ? NameField(dialog) : nullptr;
+  if (field == nullptr) {
     return Failed("no save dialog");
   }
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(saved.c_str()));
@@ -85,41 +79,26 @@ bool SaveAsFlac(const std::wstring &name, const std::wstring &sound) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 
   // Until the result dialog: the window's round trip, asked again and again.
-  HWND result = nullptr;
   double longestRoundTrip = 0;
   double roundTrips = 0;
-  double panelShown = -1;
-  HWND panel = tarvello::testing::FindControl(window, "pansave");
-  while (SecondsSince(pressed) < 600) {
-    if (panelShown < 0 && IsWindowVisible(panel)) {
-      panelShown = SecondsSince(pressed);
-    }
-    for (HWND shown : program.TopLevelWindows()) {
-      const std::wstring caption = tarvello::testing::WindowText(shown);
-      if (IsWindowVisible(shown) && (caption == L"File saved" || caption == L"File error")) {
-        result = shown;
-      }
-    }
-    if (result != nullptr) {
-      break;
-    }
-    const auto asked = Clock::now();
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) == 0) {
-      longestRoundTrip = std::max(longestRoundTrip, 5.0);
-    } else {
-      longestRoundTrip = std::max(longestRoundTrip, SecondsSince(asked));
-    }
-    ++roundTrips;
-    Sleep(5); // polling interval only: the loop ends on the result dialog
-  }
-  const double saveSeconds = SecondsSince(pressed);
-  if (result == nullptr) {
+  const SaveSteps steps = WatchSave(
+      program, dialog, tarvello::testing::FindControl(window, "pansave"), saved, pressed, 10min, [&] {
+        const auto asked = Clock::now();
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) == 0) {
+          longestRoundTrip = std::max(longestRoundTrip, 5.0);
+        } else {
+          longestRoundTrip = std::max(longestRoundTrip, SecondsSince(asked));
+        }
+        ++roundTrips;
+        Sleep(5); // polling interval only: the watch ends on the result dialog
+      });
+  const double saveSeconds = steps.resultShown;
+  const double panelShown = steps.panelShown;
+  if (steps.result == nullptr) {
     return Failed("no result dialog");
   }
-  const std::wstring caption = tarvello::testing::WindowText(result);
-  tarvello::testing::PressDialogButton(result, "BitBtn1");
-  tarvello::testing::WaitUntilClosed(result);
+  const std::wstring caption = CloseResult(steps.result);
   if (caption != L"File saved") {
     return Failed("the result dialog says " + win32::Narrow(caption));
   }
@@ -130,7 +109,7 @@ bool SaveAsFlac(const std::wstring &name, const std::wstring &sound) {
   std::printf("SAMPLE %s ratio %.4f\n", row.c_str(),
               static_cast<double>(flacBytes) / static_cast<double>(take.size()));
   std::printf(
-      "NOTE flac: %ls: %.1f s of %u Hz, %u channels, %u-bit; WAVE %zu bytes, FLAC %lld bytes; OK to "
+      "NOTE flac: %ls: %.1f s of %u Hz, %u channels, %u-bit; WAVE %zu bytes, FLAC %llu bytes; OK to "
       "result %.2f s (saving panel at %.0f ms), %.0fx real time; %0.f round trips, the longest %.1f ms\n",
       name.c_str(), seconds, format.samplesPerSecond, format.channels, format.bitsPerSample, take.size(),
       flacBytes, saveSeconds, panelShown * 1000, seconds / saveSeconds, roundTrips, longestRoundTrip * 1000);

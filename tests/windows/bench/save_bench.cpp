@@ -6,9 +6,11 @@
 // scripts/bench.sh; prints SAMPLE lines as bench_runner.exe does.
 //
 // usage: save_bench.exe [MINUTES [TAKES]]   (default: one 10-minute take)
+#include "bench/save_watch.h"
 #include "core/take/take_owner.h"
 #include "support/program.h"
 #include "support/settings_registry.h"
+#include "support/tarvello.h"
 #include "support/ui_driver.h"
 #include "win32/take_files.h"
 #include "win32/unicode.h"
@@ -26,60 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tarvello;
-using Clock = std::chrono::steady_clock;
-
-long long FileSize(const std::wstring &path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    return -1;
-  }
-  return static_cast<long long>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-}
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A save's steps as seen from outside, in seconds after OK was pressed: the
-// save dialog gone, the saving panel shown, the saved file in place (the copy
-// is renamed onto its name once it is whole), the result dialog shown.
-struct SaveSteps {
-  double dialogClosed = -1;
-  double panelShown = -1;
-  double fileInPlace = -1;
-  double resultShown = -1;
-  HWND result = nullptr;
-};
-
-// Watches the save after OK until one of the result dialogs shows; polled
-// often, so that each step is seen close to when it happens.
-SaveSteps WatchSave(tarvello::testing::RunningProgram &program, HWND dialog, HWND panel,
-                    const std::wstring &target, Clock::time_point pressed,
-                    std::chrono::milliseconds timeout) {
-  const std::vector<std::wstring> results = {L"File saved", L"File error", L"Device error"};
-  SaveSteps steps;
-  const auto note = [&](double &step, bool happened) {
-    if (step < 0 && happened) {
-      step = SecondsSince(pressed);
-    }
-  };
-  const auto end = pressed + timeout;
-  while (Clock::now() < end) {
-    note(steps.dialogClosed, IsWindow(dialog) == FALSE || IsWindowVisible(dialog) == FALSE);
-    note(steps.panelShown, panel != nullptr && IsWindowVisible(panel) != FALSE);
-    note(steps.fileInPlace, GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES);
-    for (HWND window : program.TopLevelWindows()) {
-      if (IsWindowVisible(window) &&
-          std::find(results.begin(), results.end(), tarvello::testing::WindowText(window)) != results.end()) {
-        steps.result = window;
-        steps.resultShown = SecondsSince(pressed);
-        return steps;
-      }
-    }
-    Sleep(1); // polling interval only: the loop ends on the dialog or on its time limit
-  }
-  return steps;
-}
+using namespace tarvello::bench;
 
 // The steps as one line of milliseconds after Save was pressed.
 std::string StepsLine(const SaveSteps &steps) {
@@ -100,16 +49,6 @@ std::string StepsLine(const SaveSteps &steps) {
     line += part;
   }
   return line;
-}
-
-// The save dialog's name field, which has the focus when it opens.
-HWND NameField(HWND dialog) {
-  HWND field = nullptr;
-  tarvello::testing::WaitUntil([&] {
-    field = tarvello::testing::GuiThreadInfo(GetWindowThreadProcessId(dialog, nullptr)).hwndFocus;
-    return field != nullptr && tarvello::testing::ClassName(field) == L"Edit";
-  });
-  return field;
 }
 
 void Sample(const char *row, const char *who, double value) {
@@ -191,12 +130,12 @@ int wmain(int argc, wchar_t **argv) {
   HWND bar = tarvello::testing::FindControl(window, "mpRecorder");
   HWND status = tarvello::testing::FindControl(window, "lbaction");
   // A plain copy of the saved bytes on the same disk; the seconds it took, or -1.
-  auto timeCopy = [&](long long bytes) {
+  auto timeCopy = [&](std::uint64_t bytes) {
     const std::wstring copy = folder + L"copy.wav";
     const auto start = Clock::now();
     const BOOL copied = CopyFileW(saved.c_str(), copy.c_str(), FALSE);
     const double seconds = SecondsSince(start);
-    const bool whole = copied && FileSize(copy) == bytes;
+    const bool whole = copied && tarvello::testing::FileSize(copy) == bytes;
     DeleteFileW(copy.c_str());
     return whole ? seconds : -1.0;
   };
@@ -212,9 +151,9 @@ int wmain(int argc, wchar_t **argv) {
                                       std::chrono::minutes(minutes + 10))) {
       return Fail("the recording did not stop by itself");
     }
-    const long long takeBytes = FileSize(tempFile);
+    const std::uint64_t takeBytes = tarvello::testing::FileSize(tempFile);
     std::printf("NOTE save: take %d recorded for %.1f s of real time, the clock stopped at %ls:%ls; "
-                "recording file %lld bytes\n",
+                "recording file %llu bytes\n",
                 take, SecondsSince(recordingStarted), text("lblmm").c_str(), text("lblss").c_str(),
                 takeBytes);
     std::fflush(stdout);
@@ -240,16 +179,14 @@ int wmain(int argc, wchar_t **argv) {
     if (result == nullptr) {
       return Fail("no result dialog");
     }
-    const std::wstring caption = tarvello::testing::WindowText(result);
-    tarvello::testing::PressDialogButton(result, "BitBtn1");
-    tarvello::testing::WaitUntilClosed(result);
+    const std::wstring caption = CloseResult(result);
     if (caption != L"File saved") {
       std::printf("FAILED: the result dialog says \"%ls\"\n", caption.c_str());
       return 1;
     }
-    const long long savedBytes = FileSize(saved);
+    const std::uint64_t savedBytes = tarvello::testing::FileSize(saved);
     std::printf("NOTE save: take %d steps after Save was pressed: %s\n", take, StepsLine(steps).c_str());
-    std::printf("NOTE save: take %d saved as %lld bytes (%.1f MiB, about %.1f s of sound)\n", take,
+    std::printf("NOTE save: take %d saved as %llu bytes (%.1f MiB, about %.1f s of sound)\n", take,
                 savedBytes, static_cast<double>(savedBytes) / (1024.0 * 1024.0),
                 static_cast<double>(savedBytes) / 176400.0);
     // The floor: the very bytes saved, copied twice right after the save.
